@@ -43,6 +43,9 @@ TEST(CoreObject, IsAndToFollowEveryInterfaceAndItsParents) {
     EXPECT_EQ(base->as<IBeta>()->beta(), 2);
     EXPECT_EQ(base->as<IAlpha>()->alpha(), 1);
     EXPECT_EQ(base->as<IError>(), nullptr);
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_FALSE(base->to(IError::IID, &out));
+    EXPECT_EQ(out, nullptr);
 
     EXPECT_EQ(b->addRef(), 2);
     EXPECT_EQ(b->release(), 1);
@@ -67,6 +70,12 @@ TEST(CoreObject, ThrowErrorReplacesAndIgnoresNullSlot) {
     err->addEntry("b.lua", 9, "called from here");
     EXPECT_STREQ(err->text(), "a.lua:3: missing\nb.lua:9: called from here");
     EXPECT_STREQ(err->message(5), "");
+    ObjRef<IErrorEntry> entry(err->getEntry(1));
+    ASSERT_TRUE(entry);
+    EXPECT_STREQ(entry->file(), "b.lua");
+    EXPECT_EQ(entry->line(), 9);
+    EXPECT_STREQ(entry->message(), "called from here");
+    EXPECT_EQ(err->getEntry(2), nullptr);
     ObjRef<IError> owner(err);
 }
 

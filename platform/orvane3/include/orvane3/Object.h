@@ -25,8 +25,8 @@ struct InterfaceId {
     static constexpr ::orvane3::InterfaceId IID{(hi), (lo)};
 
 // Objects whose lifetime somebody else manages (e.g. a value map entry owned by
-// its map). `to` answers a pointer of the asked interface without adding a
-// reference, or null.
+// its map). `to` sets *out to the object viewed as the asked interface (no
+// reference added) and answers true, or sets null and answers false.
 class IObjectNoRef {
 public:
     using Parent = void;
@@ -34,9 +34,12 @@ public:
 
     virtual ~IObjectNoRef() = default;
     virtual bool is(const InterfaceId& iid) const = 0;
-    virtual void* to(const InterfaceId& iid) = 0;
+    virtual bool to(const InterfaceId& iid, void** out) = 0;
 
-    template <class T> T* as() { return static_cast<T*>(to(T::IID)); }
+    template <class T> T* as() {
+        void* p = nullptr;
+        return to(T::IID, &p) ? static_cast<T*>(p) : nullptr;
+    }
     template <class T> bool isA() const { return is(T::IID); }
 };
 
@@ -89,11 +92,11 @@ public:
     bool is(const InterfaceId& iid) const override {
         return detail::isChain<First>(iid) || (detail::isChain<Rest>(iid) || ...);
     }
-    void* to(const InterfaceId& iid) override {
-        if (void* p = detail::castChain<First>(static_cast<First*>(this), iid)) return p;
-        void* found = nullptr;
+    bool to(const InterfaceId& iid, void** out) override {
+        void* found = detail::castChain<First>(static_cast<First*>(this), iid);
         ((found = found ? found : detail::castChain<Rest>(static_cast<Rest*>(this), iid)), ...);
-        return found;
+        if (out) *out = found;
+        return found != nullptr;
     }
     long refCount() const { return refs_.load(std::memory_order_relaxed); }
 
@@ -102,6 +105,16 @@ protected:
 
 private:
     std::atomic<long> refs_{1};
+};
+
+// One entry of an error: where and what.
+class IErrorEntry : public IObject {
+public:
+    ORVANE3_INTERFACE(IObject, 0x6f7276616e653300ULL, 0x0000000000000004ULL)
+
+    virtual const char* file() const = 0;   // "" when not tied to a file
+    virtual int line() const = 0;           // 0 when unknown
+    virtual const char* message() const = 0;
 };
 
 // The failure of an engine call. Entries run from the innermost cause (entry 0:
@@ -114,6 +127,8 @@ public:
     virtual int stage() const = 0;
     virtual int code() const = 0;
     virtual int count() const = 0;
+    // Entry i as a new object (the caller releases it), null outside 0..count-1.
+    virtual IErrorEntry* getEntry(int i) const = 0;
     virtual const char* file(int i) const = 0;      // "" when not tied to a file
     virtual int line(int i) const = 0;              // 0 when unknown
     virtual const char* message(int i) const = 0;

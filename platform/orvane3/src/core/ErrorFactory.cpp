@@ -1,10 +1,25 @@
 #include "orvane3/Object.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvane3 {
 namespace {
+
+class ErrorEntryImpl : public TAddRefImpl<IErrorEntry> {
+public:
+    ErrorEntryImpl(std::string file, int line, std::string message)
+        : file_(std::move(file)), line_(line), message_(std::move(message)) {}
+    const char* file() const override { return file_.c_str(); }
+    int line() const override { return line_; }
+    const char* message() const override { return message_.c_str(); }
+
+private:
+    std::string file_;
+    int line_;
+    std::string message_;
+};
 
 class ErrorImpl : public TAddRefImpl<IError> {
 public:
@@ -13,6 +28,10 @@ public:
     int stage() const override { return stage_; }
     int code() const override { return code_; }
     int count() const override { return static_cast<int>(entries_.size()); }
+    IErrorEntry* getEntry(int i) const override {
+        if (!valid(i)) return nullptr;
+        return new ErrorEntryImpl(entries_[i].file, entries_[i].line, entries_[i].message);
+    }
     const char* file(int i) const override { return valid(i) ? entries_[i].file.c_str() : ""; }
     int line(int i) const override { return valid(i) ? entries_[i].line : 0; }
     const char* message(int i) const override { return valid(i) ? entries_[i].message.c_str() : ""; }
