@@ -1,0 +1,3 @@
+#include "runner/StrategyObserver.h"
+
+StrategyObserver::~StrategyObserver() = default;
