@@ -6,6 +6,7 @@
 
 class LogCaptureForTesting::Sink : public log4cplus::Appender {
 public:
+    ~Sink() override { destructorImpl(); }
     void close() override {}
     std::vector<Line> snapshot() const {
         std::lock_guard<std::mutex> g(mu_);

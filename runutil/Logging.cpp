@@ -9,6 +9,8 @@
 #include <memory>
 #include <mutex>
 
+#include <sys/stat.h>
+
 VelmarLoggerLoader::VelmarLoggerLoader(int level)
     : main_(log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("velmar"))),
       prices_(log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("prices"))) {
@@ -16,14 +18,18 @@ VelmarLoggerLoader::VelmarLoggerLoader(int level)
 }
 
 namespace {
+// A function-local static, so a static initialiser of another file that logs gets a
+// built loader whatever the order in which files are initialised.
 VelmarLoggerLoader& loaderInstance() {
     static VelmarLoggerLoader loader(0);
     return loader;
 }
 // Forces construction before main, as the loggers must exist before any thread starts.
-VelmarLoggerLoader& g_loader = loaderInstance();
+const VelmarLoggerLoader& g_forceLoader = loaderInstance();
 
 bool fileReadable(const char* path) {
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;  // a directory opens, then reads nothing
     std::ifstream in(path);
     return in.good();
 }
@@ -41,20 +47,23 @@ void configureDefault() {
 }
 }  // namespace
 
-VelmarLoggerLoader& getLogger() { return g_loader; }
+VelmarLoggerLoader& getLogger() { return loaderInstance(); }
 
-log4cplus::Logger& getPriceLogger() { return g_loader.priceLogger(); }
+log4cplus::Logger& getPriceLogger() { return loaderInstance().priceLogger(); }
 
 void configureLogging() {
     static std::once_flag once;
     std::call_once(once, [] {
         const char* named = std::getenv("VELMAR_LOG_CONFIG");
-        if (named && *named && fileReadable(named)) {
+        bool namedUnreadable = named && *named && !fileReadable(named);
+        if (named && *named && !namedUnreadable) {
             log4cplus::PropertyConfigurator::doConfigure(LOG4CPLUS_TEXT(named));
         } else if (fileReadable("log4cplus.properties")) {
             log4cplus::PropertyConfigurator::doConfigure(LOG4CPLUS_TEXT("log4cplus.properties"));
         } else {
             configureDefault();
         }
+        // Standard output is not ours to use, so the operator learns of it from the log.
+        if (namedUnreadable) LOG_WARN("Cannot read log configuration " << named << " named by VELMAR_LOG_CONFIG");
     });
 }
