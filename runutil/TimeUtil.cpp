@@ -14,8 +14,8 @@ uint64_t TimeUtil::getTime() {
     return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(since).count());
 }
 
-double TimeUtil::ctime2Ole(int seconds) {
-    return seconds / DAY_SEC + OLE_UNIX_DIFF + double(seconds % DAY_SEC) / DAY_SEC;
+double TimeUtil::ctime2Ole(int64_t seconds) {
+    return double(seconds / DAY_SEC + OLE_UNIX_DIFF) + double(seconds % DAY_SEC) / DAY_SEC;
 }
 
 uint64_t TimeUtil::ole2Unix(double ole) {
@@ -71,5 +71,5 @@ double TimeUtil::parseDate(const std::string& text) {
     // correcting by the zone offset would be an hour off whenever summer time applies.
     // Out-of-range fields roll over (13/1/2020 is 1/1/2021), as the calendar functions do.
     std::time_t t = timegm(&tm);
-    return ctime2Ole(static_cast<int>(t));
+    return ctime2Ole(static_cast<int64_t>(t));
 }

@@ -16,7 +16,8 @@ public:
     // Microseconds since 1970 from the system clock.
     static uint64_t getTime();
 
-    static double ctime2Ole(int seconds);
+    // 64-bit seconds so that dates after 2038 convert too.
+    static double ctime2Ole(int64_t seconds);
     // Microseconds since 1970, to the nearest millisecond; 0 for dates below 1e-8
     // and for dates before 1970, which the unsigned result cannot hold.
     static uint64_t ole2Unix(double ole);

@@ -118,6 +118,7 @@ TEST(TimeUtilTest, ParseDateIsUtcInEveryTimeZone) {
         ScopedTimeZone tz(zone);
         EXPECT_DOUBLE_EQ(expected, TimeUtil::parseDate("12/31/2020 23:59:59")) << zone;
         EXPECT_DOUBLE_EQ(summer, TimeUtil::parseDate("7/1/2020 0:0:0")) << zone;
+        EXPECT_DOUBLE_EQ(51136.0, TimeUtil::parseDate("01/01/2040 00:00:00")) << zone;  // past 32-bit seconds
     }
 }
 
