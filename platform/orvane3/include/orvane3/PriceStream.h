@@ -64,6 +64,11 @@ public:
     // instrument and barSize are copied; null means "".
     MemoryStream(const char* instrument, const char* barSize, bool bid, int precision,
                  double pipSize);
+    // The same as `new MemoryStream(...)`.
+    static MemoryStream* create(const char* instrument, const char* barSize, bool bid,
+                                int precision, double pipSize) {
+        return new MemoryStream(instrument, barSize, bid, precision, pipSize);
+    }
 
     int size() const override;
     double date(int i) const override;
