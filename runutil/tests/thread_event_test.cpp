@@ -114,13 +114,13 @@ TEST(RunnerThreadTest, LifecycleAndLogLines) {
     EXPECT_TRUE(t->isRunning());
     // Already running: no second body.
     EXPECT_TRUE(t->start(5000));
-    EXPECT_EQ(1, t->runs.load());
 
     t->requestStop();
     EXPECT_TRUE(t->isStopRequested());
     ASSERT_TRUE(pollUntil([&] { return !t->isRunning(); }));
     EXPECT_TRUE(t->finished.load());
     t->join();
+    EXPECT_EQ(1, t->runs.load());
 
     std::ostringstream addr;
     addr << static_cast<const void*>(static_cast<RunnerThread*>(t.get()));

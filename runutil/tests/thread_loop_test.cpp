@@ -110,12 +110,14 @@ public:
     }
 
     void release() override {
+        // Once recorded, a test-owned event may be destroyed by the test at any moment.
+        const bool selfDeleting = selfDelete;
         {
             std::lock_guard<std::mutex> g(j_.mu);
             j_.released.push_back(id_);
             if (loop_) j_.activeAtRelease.push_back(loop_->getActiveCallTime());
         }
-        if (selfDelete) IThreadEvent::release();
+        if (selfDeleting) IThreadEvent::release();
     }
 
     bool selfDelete = true;  // false: the test owns it (events the loop never takes)
