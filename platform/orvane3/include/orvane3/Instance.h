@@ -3,6 +3,7 @@
 // by one thread at a time (the thread that prepares and updates it), and calls
 // its host back from inside prepare, update and asyncOperationFinished only.
 
+#include "orvane3/FileSystemAccessor.h"  // ObjectType, Language
 #include "orvane3/Object.h"
 #include "orvane3/Parameters.h"
 #include "orvane3/PriceStream.h"
@@ -12,11 +13,6 @@ namespace orvane3 {
 
 class IHost;
 class IProfile;
-
-enum ObjectType {
-    OT_INDICATOR = 1,
-    OT_STRATEGY = 2,
-};
 
 // Answers of asyncOperationFinished.
 enum AsyncAnswer {

@@ -1,0 +1,48 @@
+#pragma once
+// The JavaScript binding over Duktape. One heap per runtime; the script sees
+// the same objects as a Lua script (host, params, bid, ask, source, outputs)
+// and nothing of the system but what the host object offers.
+
+#include "script/ScriptRuntime.h"
+
+#include <string>
+
+struct duk_hthread;
+
+namespace orvane3 {
+
+class JsRuntime : public ScriptRuntime {
+public:
+    explicit JsRuntime(const RuntimeContext& context);
+    ~JsRuntime() override;
+    JsRuntime(const JsRuntime&) = delete;
+    JsRuntime& operator=(const JsRuntime&) = delete;
+
+    bool load(const std::string& text, IError** error) override;
+    bool readDeclaration(int objectType, ScriptDecl& decl, IError** error) override;
+    bool bind(ScriptBridge* bridge, IError** error) override;
+    bool hasFunction(const char* name) override;
+    bool callPrepare(IError** error) override;
+    bool callUpdate(int period, IError** error) override;
+    bool callCallback(int ref, const char* types, const ParameterValue* values,
+                      IError** error) override;
+    void dropCallback(int ref) override;
+    void* vmHandle() override { return ctx_; }
+
+    ScriptBridge* bridge() const { return bridge_; }
+    const RuntimeContext& context() const { return rc_; }
+    // Stores the function at `idx` and answers its reference.
+    int storeCallback(int idx);
+
+private:
+    // Calls the function at the top with the arguments above it... see .cpp.
+    bool call(int nargs, IError** error);
+    void makeError(IError** error, int code);
+
+    duk_hthread* ctx_;
+    RuntimeContext rc_;
+    ScriptBridge* bridge_ = nullptr;
+    int nextRef_ = 1;
+};
+
+}  // namespace orvane3

@@ -1,0 +1,424 @@
+#include "script/lua/LuaRuntime.h"
+
+#include "script/ScriptBridge.h"
+#include "script/lua/LuaSupport.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace orvane3 {
+namespace {
+
+const char kRuntimeKey = 0;
+
+// Raw reads: no metamethod of a script's table may run (and fail) outside a
+// protected call.
+int rawField(lua_State* L, int idx, const char* key) {
+    idx = lua_absindex(L, idx);
+    lua_pushstring(L, key);
+    return lua_rawget(L, idx);
+}
+
+int rawGlobal(lua_State* L, const char* name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    int t = rawField(L, -1, name);
+    lua_remove(L, -2);
+    return t;
+}
+
+// Pops the value at the top into the global `name`.
+void setRawGlobal(lua_State* L, const char* name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_insert(L, -2);
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+
+// Message handler of every protected call: remembers where the error arose
+// (the innermost Lua frame) and adds a traceback.
+int messageHandler(lua_State* L) {
+    LuaRuntime* rt = lua::runtimeOf(L);
+    const char* msg = lua_tostring(L, 1);
+    if (!msg) {
+        if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+            msg = lua_tostring(L, -1);
+        else
+            msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+    lua_Debug ar;
+    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
+        lua_getinfo(L, "Sl", &ar);
+        if (ar.currentline > 0) {
+            const char* src = ar.source && ar.source[0] == '@' ? ar.source + 1 : ar.short_src;
+            if (rt) rt->noteErrorPosition(src, ar.currentline);
+            break;
+        }
+    }
+    luaL_traceback(L, L, msg, 1);
+    return 1;
+}
+
+void countHook(lua_State* L, lua_Debug*) {
+    LuaRuntime* rt = lua::runtimeOf(L);
+    if (!rt || rt->instructionLimit() <= 0) return;
+    rt->instructionsUsed() += 1000;
+    if (rt->instructionsUsed() > rt->instructionLimit()) luaL_error(L, "instruction_limit_exceeded");
+}
+
+// "path:12: text" -> line 12, text; false when the message has no position.
+bool splitPosition(const std::string& msg, const std::string& file, int& line, std::string& text) {
+    if (file.empty() || msg.compare(0, file.size(), file) != 0) return false;
+    size_t p = file.size();
+    if (p >= msg.size() || msg[p] != ':') return false;
+    size_t q = p + 1;
+    int n = 0;
+    bool digits = false;
+    while (q < msg.size() && msg[q] >= '0' && msg[q] <= '9') {
+        n = n * 10 + (msg[q] - '0');
+        ++q;
+        digits = true;
+    }
+    if (!digits || q >= msg.size() || msg[q] != ':') return false;
+    line = n;
+    text = msg.substr(q + 1);
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    return true;
+}
+
+}  // namespace
+
+namespace lua {
+
+LuaRuntime* runtimeOf(lua_State* L) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kRuntimeKey);
+    auto* rt = static_cast<LuaRuntime*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return rt;
+}
+
+void setRuntime(lua_State* L, LuaRuntime* rt) {
+    lua_pushlightuserdata(L, rt);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kRuntimeKey);
+}
+
+}  // namespace lua
+
+LuaRuntime::LuaRuntime(const RuntimeContext& context) : L_(luaL_newstate()), ctx_(context) {
+    lua::setRuntime(L_, this);
+    openSandbox();
+    lua_pushcfunction(L_, messageHandler);
+    handlerRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    if (ctx_.settings.instructionLimit > 0) lua_sethook(L_, countHook, LUA_MASKCOUNT, 1000);
+}
+
+LuaRuntime::~LuaRuntime() { lua_close(L_); }
+
+void LuaRuntime::openSandbox() {
+    static const luaL_Reg libs[] = {
+        {LUA_GNAME, luaopen_base},        {LUA_TABLIBNAME, luaopen_table},
+        {LUA_STRLIBNAME, luaopen_string}, {LUA_MATHLIBNAME, luaopen_math},
+        {LUA_UTF8LIBNAME, luaopen_utf8},  {LUA_COLIBNAME, luaopen_coroutine},
+        {LUA_OSLIBNAME, luaopen_os},
+    };
+    for (const luaL_Reg& lib : libs) {
+        luaL_requiref(L_, lib.name, lib.func, 1);
+        lua_pop(L_, 1);
+    }
+    // Nothing may read files or load precompiled chunks behind the accessor's back.
+    for (const char* name : {"dofile", "loadfile"}) {
+        lua_pushnil(L_);
+        setRawGlobal(L_, name);
+    }
+    // load: text chunks only (binary chunks can break the interpreter).
+    luaL_dostring(L_,
+                  "local raw = load\n"
+                  "load = function(chunk, name, mode, env)\n"
+                  "  return raw(chunk, name, 't', env)\n"
+                  "end");
+    lua::openSystem(L_);
+    lua::openHost(L_);
+}
+
+void LuaRuntime::makeError(IError** error, int code) {
+    std::string msg = lua_isstring(L_, -1) ? lua_tostring(L_, -1) : "error";
+    lua_pop(L_, 1);
+    // The first line is the message; the rest the traceback.
+    std::string first = msg.substr(0, msg.find('\n'));
+    std::string text = first;
+    int line = errLine_;
+    std::string file = errFile_.empty() ? ctx_.scriptPath : errFile_;
+    int parsedLine = 0;
+    std::string rest;
+    if (splitPosition(first, file, parsedLine, rest)) {
+        text = rest;
+        line = parsedLine;
+    } else if (splitPosition(first, ctx_.scriptPath, parsedLine, rest)) {
+        file = ctx_.scriptPath;
+        text = rest;
+        line = parsedLine;
+    }
+    if (!error) return;
+    IError* e = ErrorFactory::create(STAGE_SCRIPT, code, text.c_str(), file.c_str(), line);
+    // One entry per frame of the traceback that names a script position.
+    size_t pos = msg.find('\n');
+    while (pos != std::string::npos) {
+        size_t next = msg.find('\n', pos + 1);
+        std::string frame = msg.substr(pos + 1, next == std::string::npos ? std::string::npos
+                                                                          : next - pos - 1);
+        pos = next;
+        size_t start = frame.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        frame = frame.substr(start);
+        size_t c1 = frame.find(':');
+        size_t c2 = c1 == std::string::npos ? c1 : frame.find(':', c1 + 1);
+        if (c1 == std::string::npos || c2 == std::string::npos || c2 == c1 + 1) continue;
+        std::string num = frame.substr(c1 + 1, c2 - c1 - 1);
+        if (num.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string where = frame.substr(c2 + 1);
+        if (!where.empty() && where[0] == ' ') where.erase(0, 1);
+        e->addEntry(frame.substr(0, c1).c_str(), std::atoi(num.c_str()), where.c_str());
+    }
+    if (*error) (*error)->release();
+    *error = e;
+}
+
+bool LuaRuntime::protectedCall(int nargs, IError** error) {
+    // Stack: handler, function, args...
+    int base = lua_gettop(L_) - nargs - 1;
+    errFile_.clear();
+    errLine_ = 0;
+    used_ = 0;
+    int rc = lua_pcall(L_, nargs, 0, base);
+    if (rc != LUA_OK) {
+        makeError(error, CODE_RUNTIME);
+        lua_remove(L_, base);
+        return false;
+    }
+    lua_remove(L_, base);
+    return true;
+}
+
+bool LuaRuntime::load(const std::string& text, IError** error) {
+    std::string chunk = "@" + ctx_.scriptPath;
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, handlerRef_);
+    errFile_.clear();
+    errLine_ = 0;
+    if (luaL_loadbufferx(L_, text.data(), text.size(), chunk.c_str(), "t") != LUA_OK) {
+        makeError(error, CODE_SYNTAX);
+        lua_pop(L_, 1);
+        return false;
+    }
+    if (!protectedCall(0, error)) return false;
+    return true;
+}
+
+bool LuaRuntime::hasFunction(const char* name) {
+    int t = rawGlobal(L_, name);
+    lua_pop(L_, 1);
+    return t == LUA_TFUNCTION;
+}
+
+namespace {
+
+std::string stringField(lua_State* L, int idx, const char* key) {
+    rawField(L, idx, key);
+    std::string s = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return s;
+}
+
+// The value at the top as the parameter type; false when it does not fit.
+bool typedValue(lua_State* L, int type, ParameterValue& out) {
+    int t = lua_type(L, -1);
+    switch (type) {
+        case PT_BOOL:
+            if (t != LUA_TBOOLEAN) return false;
+            out.setBool(lua_toboolean(L, -1));
+            return true;
+        case PT_INT:
+        case PT_COLOR: {
+            if (t != LUA_TNUMBER) return false;
+            lua_Number n = lua_tonumber(L, -1);
+            if (n != std::floor(n) || std::fabs(n) > 2147483647.0) return false;
+            if (type == PT_INT)
+                out.setInt(static_cast<int>(n));
+            else
+                out.setColor(static_cast<int>(n));
+            return true;
+        }
+        case PT_DOUBLE:
+        case PT_DATE:
+            if (t != LUA_TNUMBER) return false;
+            if (type == PT_DOUBLE)
+                out.setDouble(lua_tonumber(L, -1));
+            else
+                out.setDate(lua_tonumber(L, -1));
+            return true;
+        case PT_STRING:
+        case PT_FILE:
+            if (t != LUA_TSTRING) return false;
+            if (type == PT_STRING)
+                out.setString(lua_tostring(L, -1));
+            else
+                out.setFile(lua_tostring(L, -1));
+            return true;
+        default: return false;
+    }
+}
+
+void typeDefault(int type, ParameterValue& out) {
+    switch (type) {
+        case PT_BOOL: out.setBool(false); break;
+        case PT_INT: out.setInt(0); break;
+        case PT_COLOR: out.setColor(0); break;
+        case PT_DOUBLE: out.setDouble(0); break;
+        case PT_DATE: out.setDate(0); break;
+        case PT_STRING: out.setString(""); break;
+        case PT_FILE: out.setFile(""); break;
+        default: out.setNull(); break;
+    }
+}
+
+}  // namespace
+
+bool LuaRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** error) {
+    const char* global = objectType == OBJECT_INDICATOR ? "indicator" : "strategy";
+    auto fail = [&](const std::string& why) {
+        std::string text = std::string(global) + " declaration: " + why;
+        ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_SYNTAX, text.c_str(),
+                                 ctx_.scriptPath.c_str(), 0);
+        lua_settop(L_, 0);
+        return false;
+    };
+    if (rawGlobal(L_, global) != LUA_TTABLE) return fail("missing");
+    int t = lua_gettop(L_);
+    decl.objectType = objectType;
+    decl.id = stringField(L_, t, "id");
+    decl.name = stringField(L_, t, "name");
+    decl.description = stringField(L_, t, "description");
+    if (rawField(L_, t, "parameters") == LUA_TTABLE) {
+        int ps = lua_gettop(L_);
+        lua_Integer n = (lua_Integer)lua_rawlen(L_, ps);
+        for (lua_Integer i = 1; i <= n; ++i) {
+            if (lua_rawgeti(L_, ps, i) != LUA_TTABLE) return fail("parameter " + std::to_string(i) + " is not a table");
+            int p = lua_gettop(L_);
+            ParameterDecl d;
+            d.id = stringField(L_, p, "id");
+            d.name = stringField(L_, p, "name");
+            d.description = stringField(L_, p, "description");
+            std::string typeName = stringField(L_, p, "type");
+            d.type = parameterTypeByName(typeName, d.flags);
+            if (d.type == PT_NONE) return fail("parameter " + d.id + ": unknown type '" + typeName + "'");
+            if (rawField(L_, p, "default") == LUA_TNIL)
+                typeDefault(d.type, d.defaultValue);
+            else if (!typedValue(L_, d.type, d.defaultValue))
+                return fail("parameter " + d.id + ": default does not fit type " + typeName);
+            lua_pop(L_, 1);
+            if (rawField(L_, p, "min") == LUA_TNUMBER) d.minimum = lua_tonumber(L_, -1);
+            lua_pop(L_, 1);
+            if (rawField(L_, p, "max") == LUA_TNUMBER) d.maximum = lua_tonumber(L_, -1);
+            lua_pop(L_, 1);
+            if (rawField(L_, p, "alternatives") == LUA_TTABLE) {
+                int a = lua_gettop(L_);
+                lua_Integer m = (lua_Integer)lua_rawlen(L_, a);
+                for (lua_Integer j = 1; j <= m; ++j) {
+                    lua_rawgeti(L_, a, j);
+                    ParameterValue v;
+                    if (!typedValue(L_, d.type, v)) return fail("parameter " + d.id + ": alternative does not fit type");
+                    d.alternatives.push_back(v);
+                    lua_pop(L_, 1);
+                }
+            }
+            lua_pop(L_, 1);
+            decl.params.push_back(std::move(d));
+            lua_pop(L_, 1);
+        }
+    }
+    lua_pop(L_, 1);
+    if (rawField(L_, t, "outputs") == LUA_TTABLE) {
+        int o = lua_gettop(L_);
+        lua_Integer n = (lua_Integer)lua_rawlen(L_, o);
+        for (lua_Integer i = 1; i <= n; ++i) {
+            lua_rawgeti(L_, o, i);
+            if (lua_type(L_, -1) != LUA_TSTRING) return fail("outputs must be names");
+            decl.outputs.push_back(lua_tostring(L_, -1));
+            lua_pop(L_, 1);
+        }
+    }
+    lua_settop(L_, 0);
+    std::string why;
+    if (!checkDeclaration(decl, why)) return fail(why);
+    return true;
+}
+
+bool LuaRuntime::bind(ScriptBridge* bridge, IError** error) {
+    bridge_ = bridge;
+    (void)error;
+    // params: identifier -> value
+    lua_newtable(L_);
+    IParameterSet* ps = bridge->parameters();
+    for (int i = 0; ps && i < ps->count(); ++i) {
+        lua::pushValue(L_, ps->get(i)->value());
+        lua_setfield(L_, -2, ps->get(i)->id());
+    }
+    setRawGlobal(L_, "params");
+    auto setStream = [&](const char* name, IPriceStream* s) {
+        if (s)
+            lua::pushObject(L_, s, lua::kStream);
+        else
+            lua_pushnil(L_);
+        setRawGlobal(L_, name);
+    };
+    setStream("bid", bridge->bid());
+    setStream("ask", bridge->ask());
+    setStream("source", bridge->source());
+    lua_newtable(L_);
+    for (const auto& o : bridge->outputs()) {
+        lua::pushObject(L_, o.second, lua::kStream);
+        lua_setfield(L_, -2, o.first.c_str());
+    }
+    setRawGlobal(L_, "outputs");
+    if (rawGlobal(L_, "prepare") == LUA_TFUNCTION)
+        prepareRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    else
+        lua_pop(L_, 1);
+    if (rawGlobal(L_, "update") == LUA_TFUNCTION)
+        updateRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+    else
+        lua_pop(L_, 1);
+    return true;
+}
+
+bool LuaRuntime::callPrepare(IError** error) {
+    if (prepareRef_ < 0) return true;
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, handlerRef_);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, prepareRef_);
+    return protectedCall(0, error);
+}
+
+bool LuaRuntime::callUpdate(int period, IError** error) {
+    if (updateRef_ < 0) return true;
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, handlerRef_);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, updateRef_);
+    if (period >= 0) {
+        lua_pushinteger(L_, period);
+        return protectedCall(1, error);
+    }
+    return protectedCall(0, error);
+}
+
+bool LuaRuntime::callCallback(int ref, const char* types, const ParameterValue* values,
+                              IError** error) {
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, handlerRef_);
+    lua_rawgeti(L_, LUA_REGISTRYINDEX, ref);
+    int n = 0;
+    for (const char* t = types ? types : ""; *t; ++t, ++n) lua::pushValue(L_, values[n]);
+    return protectedCall(n, error);
+}
+
+void LuaRuntime::dropCallback(int ref) { luaL_unref(L_, LUA_REGISTRYINDEX, ref); }
+
+}  // namespace orvane3
