@@ -18,11 +18,10 @@
 #include "velmar/Interrupt.h"
 #include "velmar/RunInit.h"
 
-namespace {
 // Everything made at start-up lives until the process exits; the record holds the
-// configuration objects, and this one place holds the record.
+// configuration objects, and this one place holds the record (with external linkage,
+// so the store is kept and leak checkers see the objects as reachable).
 RunInit* g_run_init = nullptr;
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
