@@ -16,10 +16,15 @@ std::unique_ptr<RunInit> read(const LocalProperties& props) {
     return std::unique_ptr<RunInit>(ConfReader::readConf(props));
 }
 
+// Every test captures the log, so none of them writes to an unconfigured logger.
+class ConfReaderTest : public testing::Test {
+protected:
+    LogCaptureForTesting log;
+};
+
 }  // namespace
 
-TEST(ConfReader, BuiltInTableResolvesTheFactoryCatalogue) {
-    LogCaptureForTesting log;
+TEST_F(ConfReaderTest, BuiltInTableResolvesTheFactoryCatalogue) {
     std::unique_ptr<RunInit> init(ConfReader::readConf());
 
     EXPECT_EQ(&create_live_runner, init->runner);
@@ -67,8 +72,7 @@ TEST(ConfReader, BuiltInTableResolvesTheFactoryCatalogue) {
     EXPECT_TRUE(init->pathReplacements.empty());
 }
 
-TEST(ConfReader, EmptyListsGiveOneEmptyEntry) {
-    LogCaptureForTesting log;
+TEST_F(ConfReaderTest, EmptyListsGiveOneEmptyEntry) {
     std::unique_ptr<RunInit> init = read(LocalProperties{});
     EXPECT_EQ(std::vector<std::string>{""}, init->allowedLibs);
     EXPECT_EQ(std::vector<std::string>{""}, init->allowedSites);
@@ -76,8 +80,7 @@ TEST(ConfReader, EmptyListsGiveOneEmptyEntry) {
     EXPECT_EQ(expected, log.messages());
 }
 
-TEST(ConfReader, ListsKeepEmptyPiecesAndLogEachEntry) {
-    LogCaptureForTesting log;
+TEST_F(ConfReaderTest, ListsKeepEmptyPiecesAndLogEachEntry) {
     std::unique_ptr<RunInit> init = read(LocalProperties{{"allowed_libs", "a.so;;b.so"}, {"allowed_sites", "x.org"}});
     EXPECT_EQ((std::vector<std::string>{"a.so", "", "b.so"}), init->allowedLibs);
     EXPECT_EQ(std::vector<std::string>{"x.org"}, init->allowedSites);
@@ -86,7 +89,7 @@ TEST(ConfReader, ListsKeepEmptyPiecesAndLogEachEntry) {
     EXPECT_EQ(expected, log.messages());
 }
 
-TEST(ConfReader, ReplacementPairsStopAtTheFirstEmptyKey) {
+TEST_F(ConfReaderTest, ReplacementPairsStopAtTheFirstEmptyKey) {
     struct Case {
         const char* name;
         LocalProperties props;
@@ -122,7 +125,7 @@ TEST(ConfReader, ReplacementPairsStopAtTheFirstEmptyKey) {
          {"http replacement [http://x] = http://y"}},
     };
     for (const Case& c : cases) {
-        LogCaptureForTesting log;
+        log.clear();
         std::unique_ptr<RunInit> init = read(c.props);
         EXPECT_EQ(c.paths, init->pathReplacements) << c.name;
         EXPECT_EQ(c.http, init->httpReplacements) << c.name;
@@ -133,7 +136,7 @@ TEST(ConfReader, ReplacementPairsStopAtTheFirstEmptyKey) {
     }
 }
 
-TEST(ConfReader, DatesAreStoredAsOleDateText) {
+TEST_F(ConfReaderTest, DatesAreStoredAsOleDateText) {
     struct Case {
         const char* value;  // null: key absent
         const char* expected;
@@ -158,8 +161,7 @@ TEST(ConfReader, DatesAreStoredAsOleDateText) {
     }
 }
 
-TEST(ConfReader, UnknownFunctionNamesLeaveSlotsEmptySilently) {
-    LogCaptureForTesting log;
+TEST_F(ConfReaderTest, UnknownFunctionNamesLeaveSlotsEmptySilently) {
     std::unique_ptr<RunInit> init = read(LocalProperties{{"runner", "no_such_factory_fn"},
                                                          {"tracer", "getLocalTracer"},
                                                          {"init_stages", "2"},
@@ -175,9 +177,9 @@ TEST(ConfReader, UnknownFunctionNamesLeaveSlotsEmptySilently) {
     EXPECT_TRUE(log.contains("Loaded 1 of 2"));
 }
 
-TEST(ConfReader, NoOrNegativeStageCountGivesNoStages) {
+TEST_F(ConfReaderTest, NoOrNegativeStageCountGivesNoStages) {
     for (const char* count : {"0", "-3", ""}) {
-        LogCaptureForTesting log;
+        log.clear();
         std::unique_ptr<RunInit> init = read(LocalProperties{{"init_stages", count}, {"init_stage_0", "init_zeph_stage"}});
         EXPECT_EQ(0u, init->initStageCount) << count;
         EXPECT_EQ(nullptr, init->initStages) << count;
@@ -185,7 +187,7 @@ TEST(ConfReader, NoOrNegativeStageCountGivesNoStages) {
     }
 }
 
-TEST(ConfReader, NumbersAndFlagsComeFromTheirKeys) {
+TEST_F(ConfReaderTest, NumbersAndFlagsComeFromTheirKeys) {
     std::unique_ptr<RunInit> init = read(LocalProperties{{"run_timeout", "15"},
                                                          {"ping_period", "45"},
                                                          {"run_type", "1"},
