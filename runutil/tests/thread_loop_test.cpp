@@ -214,6 +214,8 @@ struct ErrorCase {
     std::vector<int> processed;  // ids 1, 2 (fails), 3 queued before the loop runs
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << (c.errorAnswer ? "continue" : "stop"); }
+
 class LoopErrorTest : public LoopThreadTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(LoopErrorTest, FailedEventIsReleasedAndControllerDecides) {
@@ -254,7 +256,10 @@ TEST_P(LoopErrorTest, FailedEventIsReleasedAndControllerDecides) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LoopErrorTest,
-                         ::testing::Values(ErrorCase{true, {1, 2, 3}}, ErrorCase{false, {1, 2}}));
+                         ::testing::Values(ErrorCase{true, {1, 2, 3}}, ErrorCase{false, {1, 2}}),
+                         [](const ::testing::TestParamInfo<ErrorCase>& i) {
+                             return std::string(i.param.errorAnswer ? "Continue" : "Stop");
+                         });
 
 TEST_F(LoopThreadTest, IdleAnswerFalseEndsPassAndLoop) {
     LogCaptureForTesting log;
@@ -304,6 +309,8 @@ struct BacklogCase {
     int warnings;
 };
 
+void PrintTo(const BacklogCase& c, std::ostream* os) { *os << c.queued << " queued"; }
+
 class LoopBacklogTest : public LoopThreadTest, public ::testing::WithParamInterface<BacklogCase> {};
 
 TEST_P(LoopBacklogTest, WarnsOnlyAboveHundredRemaining) {
@@ -320,7 +327,10 @@ TEST_P(LoopBacklogTest, WarnsOnlyAboveHundredRemaining) {
 }
 
 // 102 queued: the first pop leaves 101 (warned); 101 queued: it leaves 100 (not warned).
-INSTANTIATE_TEST_SUITE_P(Sizes, LoopBacklogTest, ::testing::Values(BacklogCase{101, 0}, BacklogCase{102, 1}));
+INSTANTIATE_TEST_SUITE_P(Sizes, LoopBacklogTest, ::testing::Values(BacklogCase{101, 0}, BacklogCase{102, 1}),
+                         [](const ::testing::TestParamInfo<BacklogCase>& i) {
+                             return "Queued" + std::to_string(i.param.queued);
+                         });
 
 TEST_F(LoopThreadTest, ActiveCallTimeIsSetOnlyWhileProcessing) {
     EXPECT_EQ(0, loop.getActiveCallTime());
