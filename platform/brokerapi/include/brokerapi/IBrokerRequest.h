@@ -60,8 +60,8 @@ class IBrokerRequestFactory : public IBrokerAddRef {
   virtual IBrokerRequest* createMarketDataSnapshotRequestInstrument(const char* instrument, IBrokerTimeframe* timeframe,
                                                                      int maxBars) = 0;
   // The range in UTC OLE dates; 0 for an open start (from) or "up to now" (to). With skipWeekends
-  // no bar that starts on a Saturday or Sunday is returned. openPriceMode 0: a bar opens at the
-  // previous bar's close price.
+  // no bar that starts on a Saturday or Sunday (UTC) is returned. openPriceMode 0, the only mode:
+  // a bar opens at the price of its first tick.
   virtual void fillMarketDataSnapshotRequestTime(IBrokerRequest* request, double from, double to, bool skipWeekends,
                                                  int openPriceMode) = 0;
 };
