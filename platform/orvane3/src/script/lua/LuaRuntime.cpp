@@ -68,24 +68,29 @@ void countHook(lua_State* L, lua_Debug*) {
     if (rt->instructionsUsed() > rt->instructionLimit()) luaL_error(L, "instruction_limit_exceeded");
 }
 
-// "path:12: text" -> line 12, text; false when the message has no position.
+// "path:12: text" -> line 12, text; false when the message has no position
+// of `file`. Lua shortens long chunk names to "...<end of the path>".
 bool splitPosition(const std::string& msg, const std::string& file, int& line, std::string& text) {
-    if (file.empty() || msg.compare(0, file.size(), file) != 0) return false;
-    size_t p = file.size();
-    if (p >= msg.size() || msg[p] != ':') return false;
-    size_t q = p + 1;
-    int n = 0;
-    bool digits = false;
-    while (q < msg.size() && msg[q] >= '0' && msg[q] <= '9') {
-        n = n * 10 + (msg[q] - '0');
-        ++q;
-        digits = true;
+    if (file.empty()) return false;
+    for (size_t colon = msg.find(':'); colon != std::string::npos; colon = msg.find(':', colon + 1)) {
+        size_t q = colon + 1;
+        int n = 0;
+        while (q < msg.size() && msg[q] >= '0' && msg[q] <= '9') n = n * 10 + (msg[q++] - '0');
+        if (q == colon + 1 || q >= msg.size() || msg[q] != ':') continue;
+        std::string prefix = msg.substr(0, colon);
+        bool same = prefix == file;
+        if (!same && prefix.compare(0, 3, "...") == 0) {
+            std::string tail = prefix.substr(3);
+            same = file.size() >= tail.size() &&
+                   file.compare(file.size() - tail.size(), tail.size(), tail) == 0;
+        }
+        if (!same) return false;
+        line = n;
+        text = msg.substr(q + 1);
+        if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+        return true;
     }
-    if (!digits || q >= msg.size() || msg[q] != ':') return false;
-    line = n;
-    text = msg.substr(q + 1);
-    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
-    return true;
+    return false;
 }
 
 }  // namespace
