@@ -127,6 +127,7 @@ TEST(CandlePeriodGetCandle, RefusesWhatItCannotCut) {
     EXPECT_FALSE(CandlePeriod::getCandle(0.0, s, e, CandlePeriod::UNIT_DAY, 1, -7, 0));
     EXPECT_EQ(0.0, s);
     EXPECT_EQ(0.0, e);
+    EXPECT_FALSE(CandlePeriod::getCandle(1e300, s, e, CandlePeriod::UNIT_DAY, 1, -7, 0));
     EXPECT_FALSE(CandlePeriod::getCandle(at(2026, 1, 1), s, e, 9, 1, 0, 0));
     EXPECT_FALSE(CandlePeriod::getCandle(at(2026, 1, 1), s, e, CandlePeriod::UNIT_HOUR, 5, 0, 0));
     EXPECT_FALSE(CandlePeriod::getCandle(at(2026, 1, 1), s, e, CandlePeriod::UNIT_DAY, 2, 0, 0));

@@ -85,6 +85,7 @@ TEST(DateUtilConvert, EngineZoneRules) {
     };
     for (const ConvCase& c : cases)
         EXPECT_EQ(text(c.expected), text(DateUtil::DateConvertTz(c.date, c.from, c.to))) << c.what;
+    EXPECT_EQ(1e300, DateUtil::DateConvertTz(1e300, U, E));   // beyond the calendar
 }
 
 // Every UTC minute of the two change days (and every hour of a year) comes

@@ -42,7 +42,7 @@ public:
 
     // The candle [start, end) that contains `date`. A tick "candle" is the
     // date itself (start = end = date). false with start = end = 0 for a date
-    // below 1.0 or an invalid unit or count.
+    // below 1.0 or after 9999, or an invalid unit or count.
     static bool getCandle(double date, double& start, double& end, int unit, int count,
                           int tradingDayOffset, int tradingWeekOffset);
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Dates and time zones of the engine. Every date is an OLE date: days since
 // 1899-12-30 00:00 as a double, the fraction being the time of day
-// (25569.0 is 1970-01-01 00:00). Dates before 1899-12-31 are not supported.
+// (25569.0 is 1970-01-01 00:00). Dates before 1899-12-31 (below 1.0) and
+// after 9999-12-31 are not converted: DateConvertTz answers them unchanged.
 //
 // Zone values understood by DateConvertTz:
 //   -1  ZONE_NONE    no zone: the date is answered unchanged (also for any

@@ -63,7 +63,7 @@ bool CandlePeriod::parsePeriod(const char* period, int& unit, int& count) {
 bool CandlePeriod::getCandle(double date, double& start, double& end, int unit, int count,
                              int tradingDayOffset, int tradingWeekOffset) {
     start = end = 0;
-    if (!(date >= 1.0) || !validCount(unit, count)) return false;
+    if (!(date >= 1.0) || !(date < 2958466.0) || !validCount(unit, count)) return false;
     if (unit == UNIT_TICK) {
         start = end = date;
         return true;

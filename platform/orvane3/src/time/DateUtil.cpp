@@ -12,6 +12,7 @@ namespace {
 
 const long long kHourMs = 3600LL * 1000;
 const long long kDayMs = 24 * kHourMs;
+const double kLastDate = 2958466.0;   // 10000-01-01: beyond it dates are not calendar dates
 
 // Start and end (days since 1970) of daylight time in the engine zone.
 void dstDays(int year, long long& startDay, long long& endDay) {
@@ -116,7 +117,8 @@ double DateUtil::Now() {
 
 double DateUtil::DateConvertTz(double date, int from, int to) {
     // Dates below 1.0 mean "no date" to most callers; they stay as they are.
-    if (from == to || !knownZone(from) || !knownZone(to) || !(date >= 1.0)) return date;
+    if (from == to || !knownZone(from) || !knownZone(to) || !(date >= 1.0) || !(date < kLastDate))
+        return date;
     long long ms = toUnixMs(date);
     long long utc = from == ZONE_UTC ? ms : from == ZONE_ENGINE ? engineToUtc(ms) : localToUtc(ms);
     long long out = to == ZONE_UTC ? utc : to == ZONE_ENGINE ? utcToEngine(utc) : utcToLocal(utc);
