@@ -141,7 +141,8 @@ TEST_F(TimerEngineTest, CallbackMayKillItselfAndSetTimers) {
         startedId.store(engine.setTimer(10, &started));
     };
     int selfId = engine.setTimer(10, &self);
-    ASSERT_TRUE(pollUntil([&] { return self.isDone(); }));
+    ASSERT_TRUE(pollUntil([&] { return startedId.load() != 0; }));
+    EXPECT_TRUE(self.isDone());
     EXPECT_EQ(selfId + 1, startedId.load());
     ASSERT_TRUE(pollUntil([&] { return started.calls() >= 2; }));
     EXPECT_EQ(1, self.calls());  // never again after its own kill
