@@ -1,15 +1,421 @@
 #include "script/js/JsRuntime.h"
-// placeholder while the binding is written
+
+#include "script/ScriptBridge.h"
+#include "script/js/JsSupport.h"
+
+#include <duktape.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 namespace orvane3 {
-JsRuntime::JsRuntime(const RuntimeContext& context) : ctx_(nullptr), rc_(context) {}
-JsRuntime::~JsRuntime() {}
-bool JsRuntime::load(const std::string&, IError** error) { ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_GENERIC, "js_not_ready"); return false; }
-bool JsRuntime::readDeclaration(int, ScriptDecl&, IError** error) { ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_GENERIC, "js_not_ready"); return false; }
-bool JsRuntime::bind(ScriptBridge*, IError**) { return false; }
-bool JsRuntime::hasFunction(const char*) { return false; }
-bool JsRuntime::callPrepare(IError**) { return false; }
-bool JsRuntime::callUpdate(int, IError**) { return false; }
-bool JsRuntime::callCallback(int, const char*, const ParameterValue*, IError**) { return false; }
-void JsRuntime::dropCallback(int) {}
-int JsRuntime::storeCallback(int) { return -1; }
+namespace {
+
+// Duktape ends the process on an error outside every protected call; the
+// binding makes every call into the heap a protected one, so this is a bug
+// report, not a way out.
+void fatalHandler(void*, const char* msg) {
+    std::fprintf(stderr, "orvane3: fatal script engine error: %s\n", msg ? msg : "");
+    std::abort();
+}
+
+// Duktape.errCreate: remembers the innermost script position of every new
+// error (errors raised by the binding's C functions are otherwise blamed on
+// C code).
+duk_ret_t errCreate(duk_context* ctx) {
+    if (!duk_is_object(ctx, 0) || duk_has_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"))) {
+        duk_dup(ctx, 0);
+        return 1;
+    }
+    for (duk_int_t level = -1; level >= -64; --level) {
+        duk_inspect_callstack_entry(ctx, level);
+        if (duk_is_undefined(ctx, -1)) {
+            duk_pop(ctx);
+            break;
+        }
+        duk_get_prop_string(ctx, -1, "lineNumber");
+        duk_int_t line = duk_get_int(ctx, -1);
+        duk_pop(ctx);
+        if (line > 0) {
+            duk_get_prop_string(ctx, -1, "function");
+            duk_get_prop_string(ctx, -1, "fileName");
+            if (duk_is_string(ctx, -1)) {
+                duk_put_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("file"));
+                duk_push_int(ctx, line);
+                duk_put_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"));
+                duk_pop_2(ctx);
+                break;
+            }
+            duk_pop_2(ctx);
+        }
+        duk_pop(ctx);
+    }
+    duk_dup(ctx, 0);
+    return 1;
+}
+
+bool parseFrame(const std::string& frame, std::string& file, int& line, std::string& where) {
+    // "    at name (path:12)" or "    at name (path:12) preventsyield"
+    size_t open = frame.find('(');
+    size_t close = frame.find(')', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || close == std::string::npos) return false;
+    std::string inside = frame.substr(open + 1, close - open - 1);
+    size_t colon = inside.rfind(':');
+    if (colon == std::string::npos) return false;
+    std::string num = inside.substr(colon + 1);
+    if (num.empty() || num.find_first_not_of("0123456789") != std::string::npos) return false;
+    file = inside.substr(0, colon);
+    line = std::atoi(num.c_str());
+    size_t at = frame.find("at ");
+    where = at == std::string::npos ? frame : frame.substr(at, open - at);
+    while (!where.empty() && where.back() == ' ') where.pop_back();
+    return line > 0;
+}
+
+}  // namespace
+
+JsRuntime::JsRuntime(const RuntimeContext& context)
+    : ctx_(duk_create_heap(nullptr, nullptr, nullptr, this, fatalHandler)), rc_(context) {
+    js::setRuntime(ctx_, this);
+    duk_get_global_string(ctx_, "Duktape");
+    duk_push_c_function(ctx_, errCreate, 1);
+    duk_put_prop_string(ctx_, -2, "errCreate");
+    duk_pop(ctx_);
+    js::openHost(ctx_);
+}
+
+JsRuntime::~JsRuntime() { duk_destroy_heap(ctx_); }
+
+void JsRuntime::makeError(IError** error, int code) {
+    std::string file = rc_.scriptPath;
+    int line = 0;
+    duk_dup(ctx_, -1);  // to-string coercion replaces the value it converts
+    std::string message = duk_safe_to_string(ctx_, -1);
+    duk_pop(ctx_);
+    std::string stack;
+    if (duk_is_object(ctx_, -1)) {
+        if (duk_get_prop_string(ctx_, -1, DUK_HIDDEN_SYMBOL("line"))) {
+            line = duk_get_int(ctx_, -1);
+            duk_get_prop_string(ctx_, -2, DUK_HIDDEN_SYMBOL("file"));
+            if (duk_is_string(ctx_, -1)) file = duk_get_string(ctx_, -1);
+            duk_pop(ctx_);
+        }
+        duk_pop(ctx_);
+        if (line <= 0) {
+            // Errors the compiler makes carry their position themselves.
+            duk_get_prop_string(ctx_, -1, "lineNumber");
+            line = duk_get_int(ctx_, -1);
+            duk_pop(ctx_);
+        }
+        if (duk_get_prop_string(ctx_, -1, "stack") && duk_is_string(ctx_, -1))
+            stack = duk_get_string(ctx_, -1);
+        duk_pop(ctx_);
+    }
+    duk_pop(ctx_);
+    if (!error) return;
+    IError* e = ErrorFactory::create(STAGE_SCRIPT, code, message.c_str(), file.c_str(), line);
+    size_t pos = stack.find('\n');
+    while (pos != std::string::npos) {
+        size_t next = stack.find('\n', pos + 1);
+        std::string frame = stack.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        pos = next;
+        std::string f, where;
+        int l = 0;
+        if (parseFrame(frame, f, l, where)) e->addEntry(f.c_str(), l, where.c_str());
+    }
+    if (*error) (*error)->release();
+    *error = e;
+}
+
+bool JsRuntime::call(int nargs, IError** error) {
+    if (duk_pcall(ctx_, nargs) != DUK_EXEC_SUCCESS) {
+        makeError(error, CODE_RUNTIME);
+        return false;
+    }
+    duk_pop(ctx_);
+    return true;
+}
+
+bool JsRuntime::load(const std::string& text, IError** error) {
+    duk_push_string(ctx_, rc_.scriptPath.c_str());
+    if (duk_pcompile_lstring_filename(ctx_, 0, text.data(), text.size()) != 0) {
+        makeError(error, CODE_SYNTAX);
+        return false;
+    }
+    return call(0, error);
+}
+
+namespace {
+
+struct DeclCall {
+    int objectType;
+    ScriptDecl* decl;
+    std::string why;
+};
+
+std::string stringProp(duk_context* ctx, duk_idx_t idx, const char* key) {
+    duk_get_prop_string(ctx, idx, key);
+    std::string s = duk_is_string(ctx, -1) ? duk_get_string(ctx, -1) : "";
+    duk_pop(ctx);
+    return s;
+}
+
+bool typedValue(duk_context* ctx, int type, ParameterValue& out) {
+    switch (type) {
+        case PT_BOOL:
+            if (!duk_is_boolean(ctx, -1)) return false;
+            out.setBool(duk_get_boolean(ctx, -1));
+            return true;
+        case PT_INT:
+        case PT_COLOR: {
+            if (!duk_is_number(ctx, -1)) return false;
+            double n = duk_get_number(ctx, -1);
+            if (n != std::floor(n) || std::fabs(n) > 2147483647.0) return false;
+            if (type == PT_INT)
+                out.setInt(static_cast<int>(n));
+            else
+                out.setColor(static_cast<int>(n));
+            return true;
+        }
+        case PT_DOUBLE:
+        case PT_DATE:
+            if (!duk_is_number(ctx, -1)) return false;
+            if (type == PT_DOUBLE)
+                out.setDouble(duk_get_number(ctx, -1));
+            else
+                out.setDate(duk_get_number(ctx, -1));
+            return true;
+        case PT_STRING:
+        case PT_FILE:
+            if (!duk_is_string(ctx, -1)) return false;
+            if (type == PT_STRING)
+                out.setString(duk_get_string(ctx, -1));
+            else
+                out.setFile(duk_get_string(ctx, -1));
+            return true;
+        default: return false;
+    }
+}
+
+void typeDefault(int type, ParameterValue& out) {
+    switch (type) {
+        case PT_BOOL: out.setBool(false); break;
+        case PT_INT: out.setInt(0); break;
+        case PT_COLOR: out.setColor(0); break;
+        case PT_DOUBLE: out.setDouble(0); break;
+        case PT_DATE: out.setDate(0); break;
+        case PT_STRING: out.setString(""); break;
+        case PT_FILE: out.setFile(""); break;
+        default: break;
+    }
+}
+
+// Runs inside duk_safe_call: a getter of the script that throws ends here.
+duk_ret_t readDecl(duk_context* ctx, void* udata) {
+    DeclCall* c = static_cast<DeclCall*>(udata);
+    ScriptDecl& decl = *c->decl;
+    const char* global = c->objectType == OBJECT_INDICATOR ? "indicator" : "strategy";
+    if (!duk_get_global_string(ctx, global) || !duk_is_object(ctx, -1)) {
+        c->why = "missing";
+        return 0;
+    }
+    duk_idx_t t = duk_get_top_index(ctx);
+    decl.objectType = c->objectType;
+    decl.id = stringProp(ctx, t, "id");
+    decl.name = stringProp(ctx, t, "name");
+    decl.description = stringProp(ctx, t, "description");
+    if (duk_get_prop_string(ctx, t, "parameters") && duk_is_array(ctx, -1)) {
+        duk_idx_t ps = duk_get_top_index(ctx);
+        duk_size_t n = duk_get_length(ctx, ps);
+        for (duk_size_t i = 0; i < n; ++i) {
+            duk_get_prop_index(ctx, ps, static_cast<duk_uarridx_t>(i));
+            if (!duk_is_object(ctx, -1)) {
+                c->why = "parameter " + std::to_string(i + 1) + " is not an object";
+                return 0;
+            }
+            duk_idx_t p = duk_get_top_index(ctx);
+            ParameterDecl d;
+            d.id = stringProp(ctx, p, "id");
+            d.name = stringProp(ctx, p, "name");
+            d.description = stringProp(ctx, p, "description");
+            std::string typeName = stringProp(ctx, p, "type");
+            d.type = parameterTypeByName(typeName, d.flags);
+            if (d.type == PT_NONE) {
+                c->why = "parameter " + d.id + ": unknown type '" + typeName + "'";
+                return 0;
+            }
+            duk_get_prop_string(ctx, p, "default");
+            if (duk_is_undefined(ctx, -1)) {
+                typeDefault(d.type, d.defaultValue);
+            } else if (!typedValue(ctx, d.type, d.defaultValue)) {
+                c->why = "parameter " + d.id + ": default does not fit type " + typeName;
+                return 0;
+            }
+            duk_pop(ctx);
+            if (duk_get_prop_string(ctx, p, "min") && duk_is_number(ctx, -1)) d.minimum = duk_get_number(ctx, -1);
+            duk_pop(ctx);
+            if (duk_get_prop_string(ctx, p, "max") && duk_is_number(ctx, -1)) d.maximum = duk_get_number(ctx, -1);
+            duk_pop(ctx);
+            if (duk_get_prop_string(ctx, p, "alternatives") && duk_is_array(ctx, -1)) {
+                duk_idx_t a = duk_get_top_index(ctx);
+                duk_size_t m = duk_get_length(ctx, a);
+                for (duk_size_t j = 0; j < m; ++j) {
+                    duk_get_prop_index(ctx, a, static_cast<duk_uarridx_t>(j));
+                    ParameterValue v;
+                    if (!typedValue(ctx, d.type, v)) {
+                        c->why = "parameter " + d.id + ": alternative does not fit type";
+                        return 0;
+                    }
+                    d.alternatives.push_back(v);
+                    duk_pop(ctx);
+                }
+            }
+            duk_pop(ctx);
+            decl.params.push_back(std::move(d));
+            duk_pop(ctx);
+        }
+    }
+    duk_pop(ctx);
+    if (duk_get_prop_string(ctx, t, "outputs") && duk_is_array(ctx, -1)) {
+        duk_idx_t o = duk_get_top_index(ctx);
+        duk_size_t n = duk_get_length(ctx, o);
+        for (duk_size_t i = 0; i < n; ++i) {
+            duk_get_prop_index(ctx, o, static_cast<duk_uarridx_t>(i));
+            if (!duk_is_string(ctx, -1)) {
+                c->why = "outputs must be names";
+                return 0;
+            }
+            decl.outputs.push_back(duk_get_string(ctx, -1));
+            duk_pop(ctx);
+        }
+    }
+    duk_pop(ctx);
+    return 0;
+}
+
+struct BindCall {
+    ScriptBridge* bridge;
+};
+
+duk_ret_t bindGlobals(duk_context* ctx, void* udata) {
+    ScriptBridge* bridge = static_cast<BindCall*>(udata)->bridge;
+    duk_push_object(ctx);
+    IParameterSet* ps = bridge->parameters();
+    for (int i = 0; ps && i < ps->count(); ++i) {
+        js::pushValue(ctx, ps->get(i)->value());
+        duk_put_prop_string(ctx, -2, ps->get(i)->id());
+    }
+    duk_put_global_string(ctx, "params");
+    js::pushObject(ctx, bridge->bid(), js::kStream);
+    duk_put_global_string(ctx, "bid");
+    js::pushObject(ctx, bridge->ask(), js::kStream);
+    duk_put_global_string(ctx, "ask");
+    js::pushObject(ctx, bridge->source(), js::kStream);
+    duk_put_global_string(ctx, "source");
+    duk_push_object(ctx);
+    for (const auto& o : bridge->outputs()) {
+        js::pushObject(ctx, o.second, js::kStream);
+        duk_put_prop_string(ctx, -2, o.first.c_str());
+    }
+    duk_put_global_string(ctx, "outputs");
+    return 0;
+}
+
+}  // namespace
+
+bool JsRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** error) {
+    DeclCall c{objectType, &decl, ""};
+    const char* global = objectType == OBJECT_INDICATOR ? "indicator" : "strategy";
+    if (duk_safe_call(ctx_, readDecl, &c, 0, 1) != DUK_EXEC_SUCCESS) {
+        makeError(error, CODE_SYNTAX);
+        return false;
+    }
+    duk_pop(ctx_);
+    if (c.why.empty() && !checkDeclaration(decl, c.why)) {
+        // falls through to the report below
+    }
+    if (!c.why.empty()) {
+        std::string text = std::string(global) + " declaration: " + c.why;
+        ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_SYNTAX, text.c_str(),
+                                 rc_.scriptPath.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+bool JsRuntime::bind(ScriptBridge* bridge, IError** error) {
+    bridge_ = bridge;
+    BindCall c{bridge};
+    if (duk_safe_call(ctx_, bindGlobals, &c, 0, 1) != DUK_EXEC_SUCCESS) {
+        makeError(error, CODE_RUNTIME);
+        return false;
+    }
+    duk_pop(ctx_);
+    return true;
+}
+
+bool JsRuntime::hasFunction(const char* name) {
+    duk_get_global_string(ctx_, name);
+    bool f = duk_is_function(ctx_, -1);
+    duk_pop(ctx_);
+    return f;
+}
+
+bool JsRuntime::callPrepare(IError** error) {
+    duk_get_global_string(ctx_, "prepare");
+    if (!duk_is_function(ctx_, -1)) {
+        duk_pop(ctx_);
+        return true;
+    }
+    return call(0, error);
+}
+
+bool JsRuntime::callUpdate(int period, IError** error) {
+    duk_get_global_string(ctx_, "update");
+    if (!duk_is_function(ctx_, -1)) {
+        duk_pop(ctx_);
+        return true;
+    }
+    if (period >= 0) {
+        duk_push_int(ctx_, period);
+        return call(1, error);
+    }
+    return call(0, error);
+}
+
+int JsRuntime::storeCallback(int idx) {
+    idx = duk_normalize_index(ctx_, idx);
+    int ref = nextRef_++;
+    duk_push_global_stash(ctx_);
+    duk_get_prop_string(ctx_, -1, "callbacks");
+    duk_dup(ctx_, idx);
+    duk_put_prop_index(ctx_, -2, static_cast<duk_uarridx_t>(ref));
+    duk_pop_2(ctx_);
+    return ref;
+}
+
+bool JsRuntime::callCallback(int ref, const char* types, const ParameterValue* values,
+                             IError** error) {
+    duk_push_global_stash(ctx_);
+    duk_get_prop_string(ctx_, -1, "callbacks");
+    duk_get_prop_index(ctx_, -1, static_cast<duk_uarridx_t>(ref));
+    duk_remove(ctx_, -2);
+    duk_remove(ctx_, -2);
+    if (!duk_is_function(ctx_, -1)) {
+        duk_pop(ctx_);
+        return true;
+    }
+    int n = 0;
+    for (const char* t = types ? types : ""; *t; ++t, ++n) js::pushValue(ctx_, values[n]);
+    return call(n, error);
+}
+
+void JsRuntime::dropCallback(int ref) {
+    duk_push_global_stash(ctx_);
+    duk_get_prop_string(ctx_, -1, "callbacks");
+    duk_del_prop_index(ctx_, -1, static_cast<duk_uarridx_t>(ref));
+    duk_pop_2(ctx_);
+}
+
 }  // namespace orvane3

@@ -1,0 +1,31 @@
+// Starts one asynchronous operation of each kind and traces what comes back.
+var strategy = {
+    id: "ASYNC_PROBE",
+    name: "Async probe",
+    parameters: [{ id: "FailOn", type: "string", default: "" }]
+};
+
+var timer;
+
+function prepare() {
+    timer = host.setTimer(5, function (ok) {
+        host.trace("timer " + ok);
+        if (params.FailOn === "timer") throw new Error("timer handler failed");
+    });
+    host.subscribe("orders", function (t, id, a, b) {
+        host.trace("event " + t + " " + id + " " + a + " " + b);
+    });
+    var h = host.historyCount("EUR/USD", "m1", 300, 0, true, function (ok, err) {
+        host.trace("history " + ok + " [" + err + "]");
+    });
+    host.trace("history stream " + h.barSize() + " " + h.size());
+    var refused = host.setTimer(0, function () {});
+    host.trace("zero timer " + refused + " " + host.lastError());
+}
+
+function update() {
+    if (bid.size() === 3) {
+        host.killTimer(timer);
+        host.unsubscribe("orders");
+    }
+}

@@ -1,0 +1,5 @@
+var strategy = { id: "BROKEN_SYNTAX" };
+
+function update() {
+    var x = = 1;
+}
