@@ -24,8 +24,9 @@ double roundTo(double v, int digits) {
 PriceFeed::PriceFeed(const InstrumentConfig& config, size_t index, size_t count, unsigned long long seed, TimeMs start,
                      int historyDays)
     : config_(config), start_(start), historyDays_(historyDays), mid_(config.price) {
-  // Instruments tick in turn rather than all at the same instant.
-  anchor_ = start - config.tickMs + static_cast<TimeMs>(config.tickMs) * static_cast<TimeMs>(index) /
+  // Instruments tick in turn rather than all at the same instant; the last history tick is at or
+  // before the start and the first live tick after it.
+  anchor_ = start - config.tickMs + static_cast<TimeMs>(config.tickMs) * static_cast<TimeMs>(index + 1) /
                                         static_cast<TimeMs>(count == 0 ? 1 : count);
   liveRng_ = seed * 0x100000001B3ULL + index * 2 + 1;
   historyRng_ = seed * 0x100000001B3ULL + index * 2 + 2;

@@ -1,5 +1,6 @@
 #include "ServerConfig.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -237,6 +238,15 @@ bool loadServerConfig(const std::string& path, ServerConfig& c, std::string& err
     return false;
   };
   if (!parseIni(text, sections, why)) return malformed(why);
+  // A section given again adds to the first one; its keys override the earlier ones.
+  std::vector<IniSection> merged;
+  for (IniSection& sec : sections) {
+    auto same = std::find_if(merged.begin(), merged.end(),
+                             [&](const IniSection& m) { return m.kind == sec.kind && m.name == sec.name; });
+    if (same == merged.end()) merged.push_back(std::move(sec));
+    else same->entries.insert(same->entries.end(), sec.entries.begin(), sec.entries.end());
+  }
+  sections.swap(merged);
   c = ServerConfig();
   c.path = path;
   const std::string dir = directoryOf(path);
@@ -270,7 +280,6 @@ bool loadServerConfig(const std::string& path, ServerConfig& c, std::string& err
       ok = r.text("password", u.password) && r.list("connections", u.connections) && r.list("accounts", u.accounts) &&
            r.list("trading_sessions", u.tradingSessions) && r.onlyKnown();
       if (ok && !pw) return malformed(where + "[user " + u.name + "] has no password");
-      if (ok && c.findUser(u.name)) return malformed(where + "user " + u.name + " given twice");
       c.users.push_back(u);
     } else if (sec.kind == "trading_session" && named) {
       TradingSessionConfig t;
@@ -285,14 +294,12 @@ bool loadServerConfig(const std::string& path, ServerConfig& c, std::string& err
       ok = r.text("name", a.name) && r.text("kind", a.kind) && r.real("balance", a.balance, 0, 1e15) &&
            r.integer("base_unit_size", a.baseUnitSize, 1, 100000000) && r.text("maintenance_type", a.maintenanceType) &&
            r.onlyKnown();
-      if (ok && c.findAccount(a.id)) return malformed(where + "account " + a.id + " given twice");
       c.accounts.push_back(a);
     } else if (sec.kind == "instrument" && named) {
       InstrumentConfig i;
       std::string tickError;
       ok = readInstrument(r, sec, dir, i, tickError);
       if (!ok && !tickError.empty()) return malformed(tickError);
-      if (ok && c.findInstrument(i.symbol)) return malformed(where + "instrument " + i.symbol + " given twice");
       if (i.offerId.empty()) i.offerId = std::to_string(c.instruments.size() + 1);
       c.instruments.push_back(i);
     } else {
