@@ -1,4 +1,4 @@
--- What a script may not reach.
+-- What a script may not reach, and what goes through the engine's gates.
 strategy = { id = "SANDBOX", name = "Sandbox probe" }
 
 function prepare()
@@ -7,10 +7,13 @@ function prepare()
     host.trace("dofile " .. type(dofile))
     host.trace("loadfile " .. type(loadfile))
     host.trace("binary load " .. tostring(select(2, load(string.dump(function() end)))))
-    local ok, err = pcall(require, "socket.core")
-    host.trace("require C " .. tostring(ok))
-    local r, why = os.execute("touch /tmp/orvane3_should_not_exist")
-    host.trace("execute " .. tostring(r) .. " " .. tostring(why))
-    local f, ferr = io.open("../../../../../../../../etc/passwd")
-    host.trace("escape " .. tostring(f) .. " " .. tostring(ferr))
+    host.trace("require C " .. tostring((pcall(require, "socket.core"))))
+    local ok, why = os.execute("echo orvane3")
+    host.trace("execute " .. tostring(ok) .. " " .. tostring(why))
+    host.trace("getenv " .. tostring(os.getenv("ORVANE3_PROBE")))
+    local f, err = io.open("../../../../../../../../../etc/passwd")
+    host.trace("escape " .. tostring(f) .. " " .. tostring(err ~= nil))
+    local mod = require("helper")
+    host.trace("helper " .. mod.twice(21))
+    print("printed", 1)
 end

@@ -1,0 +1,108 @@
+// A Lua script reaches the process, the environment and files only through
+// the permission policy, the file accessor and the OSProvider.
+
+#include "EngineTestHost.h"
+#include "EngineTestLoad.h"
+
+#include "orvane3/OSProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace orvane3 {
+namespace {
+
+using testing::TestHost;
+using testing::TickFeed;
+
+class DenyPermissions : public TAddRefImpl<IPermissions> {
+public:
+    explicit DenyPermissions(std::vector<int> denied) : denied_(std::move(denied)) {}
+    bool checkPermission(int kind, const char*) override {
+        return std::find(denied_.begin(), denied_.end(), kind) == denied_.end();
+    }
+
+private:
+    std::vector<int> denied_;
+};
+
+class RecordingOS : public DefaultOSProvider {
+public:
+    int execute(const char* command) override {
+        commands.push_back(command);
+        return 0;
+    }
+    std::string getenv(const char* name) override { return std::string("env:") + name; }
+    std::vector<std::string> commands;
+};
+
+struct SandboxCase {
+    const char* name;
+    std::vector<int> denied;
+    std::vector<std::string> traces;
+    int commands;
+};
+
+class SandboxTest : public ::testing::TestWithParam<SandboxCase> {};
+
+TEST_P(SandboxTest, ScriptsReachTheSystemOnlyThroughTheEngine) {
+    const SandboxCase& c = GetParam();
+    RecordingOS os;
+    OSProvider::initInst(&os);
+    ObjRef<TestHost> host(new TestHost);
+    ObjRef<DenyPermissions> perms(new DenyPermissions(c.denied));
+    OrvaneManager* manager = OrvaneManager::createInstance(perms.get());
+    // helper.lua and the broken probes do not load as strategies; SANDBOX does.
+    if (IError* e = testing::loadFolder(manager, host.get(), testing::engineData("lua"), LANGUAGE_LUA,
+                                        OBJECT_STRATEGY))
+        e->release();
+    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+    ASSERT_NE(all->find("SANDBOX"), nullptr);
+    TickFeed feed;
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(all->find("SANDBOX")->as<IStrategyProfile>()->createInstance(
+        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ASSERT_TRUE(inst);
+    EXPECT_TRUE(inst->prepare(&error)) << (error ? error->text() : "");
+    if (error) error->release();
+    OSProvider::initInst(nullptr);
+    for (const std::string& t : c.traces)
+        EXPECT_NE(std::find(host->traces.begin(), host->traces.end(), t), host->traces.end()) << t;
+    EXPECT_EQ(static_cast<int>(os.commands.size()), c.commands);
+    inst.reset();
+    manager->release();
+}
+
+const std::vector<std::string> kAlways = {
+    "io.popen nil",
+    "package nil",
+    "dofile nil",
+    "loadfile nil",
+    "binary load attempt to load a binary chunk (mode is 't')",
+    "require C false",
+    "escape nil true",
+    "helper 42",
+    "printed\t1",
+};
+
+std::vector<std::string> with(std::vector<std::string> more) {
+    std::vector<std::string> all = kAlways;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, SandboxTest,
+    ::testing::Values(
+        SandboxCase{"Allowed", {PERM_NATIVE_LIBRARY}, with({"execute true exit", "getenv env:ORVANE3_PROBE"}), 1},
+        SandboxCase{"Denied",
+                    {PERM_NATIVE_LIBRARY, PERM_PROCESS_EXECUTE, PERM_ENVIRONMENT},
+                    with({"execute nil permission_denied: execute", "getenv nil"}),
+                    0}),
+    [](const ::testing::TestParamInfo<SandboxCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace orvane3
