@@ -163,7 +163,7 @@ TEST(OrderExecution, AttachedStopAndLimitLiveAndDieWithTheTrade) {
   ASSERT_TRUE(c.recorder.waitFor([](const std::vector<Event>& es) {
     int n = 0;
     for (const Event& e : es) n += e.kind == "added" && e.value == BrokerTableOrders;
-    return n == 3;  // the market order, its stop and its limit
+    return n == 3 && Recorder::find(es, "changed", BrokerTableAccounts) >= 0;  // the order, its stop and limit
   }));
   IBrokerTableManager* m = c.session->getTableManager();
   IBrokerTable* orders = m->getTable(BrokerTableOrders);
