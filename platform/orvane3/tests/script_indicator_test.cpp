@@ -82,3 +82,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace orvane3
+
+namespace orvane3 {
+namespace {
+
+// A tick source that keeps 5 ticks drops its oldest as new ones come: the
+// output drops as many and stays aligned with it.
+TEST(ScriptIndicator, FollowsABoundedSourceThatDropsItsOldestElements) {
+    ObjRef<testing::TestHost> host(new testing::TestHost);
+    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
+    testing::loadExamples(manager, host.get());
+    ObjRef<IProfiles> all(manager->getIndicatorProfiles(nullptr));
+    ObjRef<IParameterSet> params(all->find("SMA")->createParameters());
+    params->find("Period")->setInt(2);
+    ObjRef<TickPriceStorage> ticks(new TickPriceStorage("t", "EUR/USD", 5, 5, 0.0001, true, true, 0, 5, 0));
+    ObjRef<IPriceStream> bid(ticks->getBidPrices());
+    IError* error = nullptr;
+    ObjRef<IIndicatorInstance> sma(
+        all->find("SMA")->as<IIndicatorProfile>()->createInstance(host.get(), bid.get(), params.get(), &error));
+    ASSERT_TRUE(sma && sma->prepare(&error));
+    IPriceStream* out = sma->output(0);
+    for (int i = 1; i <= 12; ++i) {
+        ticks->addTick(45000 + i / 86400.0, i, i + 0.5, 1);
+        ASSERT_TRUE(sma->update(&error));
+        ASSERT_EQ(out->size(), bid->size()) << i;
+        EXPECT_EQ(out->date(0), bid->date(0)) << i;
+        if (i >= 2) {
+            EXPECT_DOUBLE_EQ(out->close(out->size() - 1), i - 0.5) << i;
+        }
+    }
+    for (int k = 1; k < 5; ++k) EXPECT_DOUBLE_EQ(out->close(k), (bid->close(k) + bid->close(k - 1)) / 2);
+    sma.reset();
+    manager->release();
+}
+
+}  // namespace
+}  // namespace orvane3

@@ -1,5 +1,6 @@
 #include "core/InstanceImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -124,9 +125,9 @@ bool IndicatorInstanceImpl::init(ObjRef<IParameterSet> params, IError** error) {
     if (!start(this, std::move(params), error)) return false;
     bridge_->setIndicatorSource(source_.get());
     for (const std::string& name : data_->decl.outputs) {
-        ObjRef<IWritableStream> out(MemoryStream::create(source_->instrument(), source_->barSize(),
-                                                         source_->isBid(), source_->precision(),
-                                                         source_->pipSize()));
+        ObjRef<OutputStream> out(new OutputStream(source_->instrument(), source_->barSize(),
+                                                  source_->isBid(), source_->precision(),
+                                                  source_->pipSize()));
         bridge_->addOutput(name, out.get());
         outputs_.push_back(std::move(out));
     }
@@ -165,13 +166,22 @@ bool IndicatorInstanceImpl::update(IError** error) {
         return false;
     }
     const int n = source_->size();
+    if (computed_ > 0 && !outputs_.empty() && n > 0 && source_->date(0) != outputs_[0]->date(0)) {
+        // A bounded source dropped its oldest elements: drop as many outputs.
+        // (Elements of equal date at the cut are told apart by count only.)
+        int dropped = outputs_[0]->lowerBound(source_->date(0));
+        if (computed_ - dropped > n) dropped = computed_ - n;
+        for (auto& o : outputs_) o->dropFront(dropped);
+        computed_ = std::max(0, computed_ - dropped);
+    }
     if (n < computed_) {
         // The source was cut back (e.g. reloaded): compute it all again.
         for (auto& o : outputs_) o->truncate(0);
         computed_ = 0;
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    int from = computed_ > 0 ? computed_ - 1 : 0;
+    // The last bar may still be forming; a tick never changes once added.
+    int from = computed_ > 0 && !source_->isTick() ? computed_ - 1 : computed_;
     for (int i = from; i < n; ++i) {
         for (auto& o : outputs_) {
             if (o->size() <= i)

@@ -1,6 +1,7 @@
 #pragma once
 // Running instances: a script runtime, the bridge to the host and the streams.
 
+#include "core/OutputStream.h"
 #include "core/ProfileImpl.h"
 #include "orvane3/Host.h"
 #include "orvane3/Instance.h"
@@ -75,7 +76,8 @@ public:
     int objectType() const override { return OBJECT_INDICATOR; }
     bool prepare(IError** error) override;
     // Computes the elements the source gained since the last update, and the
-    // last one again (a bar still forming changes).
+    // last one again unless the source is a tick stream (a bar still forming
+    // changes).
     bool update(IError** error) override;
     int asyncOperationFinished(int cookie, IError** error, const char* types,
                                const ParameterValue* values) override {
@@ -92,7 +94,7 @@ protected:
 
 private:
     ObjRef<IPriceStream> source_;
-    std::vector<ObjRef<IWritableStream>> outputs_;
+    std::vector<ObjRef<OutputStream>> outputs_;
     std::string idText_;
     int computed_ = 0;
 };
