@@ -106,3 +106,43 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace orvane3
+
+namespace orvane3 {
+namespace {
+
+TEST(ScriptLimits, AnInstructionLimitEndsARunawayLuaCall) {
+    ObjRef<testing::TestHost> host(new testing::TestHost);
+    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
+    ObjRef<ILanguageService> lua(manager->getLanguageService(LANGUAGE_LUA));
+    ASSERT_TRUE(lua);
+    EXPECT_STREQ(lua->masks(), "*.lua");
+    IError* error = nullptr;
+    EXPECT_TRUE(lua->setOption(LANG_OPTION_OPTIMIZE, 2, &error));
+    EXPECT_FALSE(lua->setOption(LANG_OPTION_OPTIMIZE, 3, &error));
+    ASSERT_NE(error, nullptr);
+    error->release();
+    error = nullptr;
+    ASSERT_TRUE(lua->setOption(LANG_OPTION_INSTRUCTION_LIMIT, 1000000, &error));
+    EXPECT_EQ(manager->getLanguageService(7), nullptr);
+
+    if (IError* e = testing::loadFolder(manager, host.get(), testing::engineData("limit"), LANGUAGE_LUA,
+                                        OBJECT_STRATEGY))
+        e->release();
+    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+    ASSERT_NE(all->find("SPIN"), nullptr);
+    testing::TickFeed feed;
+    ObjRef<IStrategyInstance> inst(all->find("SPIN")->as<IStrategyProfile>()->createInstance(
+        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ASSERT_TRUE(inst && inst->prepare(&error));
+    feed.add(1.0);
+    EXPECT_FALSE(inst->update(&error));
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error->text()).find("instruction_limit_exceeded"), std::string::npos);
+    EXPECT_EQ(error->line(0), 7) << error->text();
+    error->release();
+    inst.reset();
+    manager->release();
+}
+
+}  // namespace
+}  // namespace orvane3

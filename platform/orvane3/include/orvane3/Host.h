@@ -30,14 +30,6 @@ public:
     virtual void setPathManager(IPathManager* pathManager) = 0;
 };
 
-// Values of IHost::convertTime's zones.
-enum TimeZoneCode {
-    TZ_ENGINE = 1,  // the engine's own zone (see DateUtil.h)
-    TZ_UTC = 2,
-    TZ_LOCAL = 0,
-    TZ_NONE = -1,   // no conversion
-};
-
 class IHost : public IObject {
 public:
     ORVANE3_INTERFACE(IObject, 0x6f7276616e653308ULL, 0x0000000000000002ULL)
@@ -77,6 +69,8 @@ public:
                              IError** error) = 0;
     virtual bool getBidPrice(IInstance* instance, const char* instrument, double& price,
                              IError** error) = 0;
+    // Zones are the codes scripts use (host.convertTime); the host maps them
+    // to DateUtil zones.
     virtual bool convertTime(int fromZone, int toZone, double date, double& result,
                              IError** error) = 0;
     virtual bool getTradingProperty(const char* property, const char* instrument,
