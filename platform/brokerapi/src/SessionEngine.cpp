@@ -326,9 +326,11 @@ void SessionEngine::connect() {
       },
       [this](const std::string& id, const std::string& text) { fail(id, text); });
   desk_->open(opening);
+  bool managed;
   {
     std::lock_guard<std::mutex> lock(pubMu_);
-    manager_ = tableMode_ == BrokerTableManagerYes ? tables_ : Ref<TableManagerImpl>();
+    managed = tableMode_ == BrokerTableManagerYes;
+    manager_ = managed ? tables_ : Ref<TableManagerImpl>();
     rules_ = Ref<LoginRulesImpl>(new LoginRulesImpl(config_));
     clockValid_ = true;
     clockRunning_ = true;
@@ -336,7 +338,6 @@ void SessionEngine::connect() {
     simAnchor_ = lastSim_ = start;
     wallAnchor_ = Clock::now();
   }
-  const bool managed = tableMode_ == BrokerTableManagerYes;
   if (managed) notifyManager(BrokerTablesLoading);
   {
     std::lock_guard<std::mutex> lock(mu_);
