@@ -73,7 +73,7 @@ TEST_F(PackageTest, LoadsEveryScriptOfAPackage) {
     IError* error = nullptr;
     ASSERT_TRUE(load("trend.pkg", &error)) << (error ? error->text() : "");
     EXPECT_EQ(nullptr, error);
-    EXPECT_EQ((std::vector<std::string>{"PK_CROSS", "PK_WATCH"}), ids(true));
+    EXPECT_EQ((std::vector<std::string>{"PK_CROSS", "PK_WATCH", "PK_HEART"}), ids(true));
     EXPECT_EQ(std::vector<std::string>{"PK_SMA"}, ids(false));
 
     ObjRef<IProfiles> strategies(manager_->getStrategyProfiles(nullptr));
@@ -87,20 +87,24 @@ TEST_F(PackageTest, LoadsEveryScriptOfAPackage) {
     EXPECT_EQ(1, params->count());
 
     // every file was put to the permissions provider under the package's name
-    ASSERT_EQ(3u, permissions_->calls.size());
+    ASSERT_EQ(4u, permissions_->calls.size());
     const RecordingPermissions::Call& first = permissions_->calls[0];
     EXPECT_EQ("Trend pack", first.package);
     EXPECT_EQ("indicators/pk_sma.lua", first.path);
     EXPECT_EQ(OBJECT_INDICATOR, first.type);
     EXPECT_EQ("strategies/pk_watch.lua", permissions_->calls[2].path);
     EXPECT_EQ(OBJECT_STRATEGY, permissions_->calls[2].type);
+    EXPECT_EQ(LANGUAGE_JAVASCRIPT, permissions_->calls[3].language);
+    ObjRef<IProfiles> again(manager_->getStrategyProfiles(nullptr));
+    ASSERT_NE(nullptr, again->find("PK_HEART"));
+    EXPECT_EQ(LANGUAGE_JAVASCRIPT, again->find("PK_HEART")->language());
 
     // loading it again refuses the identifiers already there
     error = nullptr;
     EXPECT_FALSE(load("trend.pkg", &error));
     ASSERT_NE(nullptr, error);
     error->release();
-    EXPECT_EQ(2u, ids(true).size());
+    EXPECT_EQ(3u, ids(true).size());
 }
 
 TEST_F(PackageTest, AScriptErrorNamesTheScriptInsideThePackage) {
