@@ -87,18 +87,17 @@ void SessionEngine::shutdown() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stop_ = true;
+    cv_.notify_all();
   }
-  cv_.notify_all();
   if (!thread_.joinable()) return;
   if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
   else thread_.join();
 }
 
 void SessionEngine::post(std::function<void()> task) {
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    tasks_.push_back(std::move(task));
-  }
+  // Notified under the lock: the engine may be destroyed on its own thread right after.
+  std::lock_guard<std::mutex> lock(mu_);
+  tasks_.push_back(std::move(task));
   cv_.notify_all();
 }
 

@@ -141,3 +141,45 @@ TEST(SessionLogin, ServerTimeFollowsTheReplayClock) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_GE(c.session->getServerTime(), t0 + 1.0 / 1440) << "a simulated minute has passed";
 }
+
+namespace {
+
+// Holds the session's last reference and drops it from inside the status-3 callback.
+class DropsSessionOnConnect : public IBrokerSessionStatus {
+ public:
+  DropsSessionOnConnect(std::shared_ptr<std::atomic<bool>> gone) : gone_(std::move(gone)) {}
+  long addRef() override { return ++refs_; }
+  long release() override {
+    long n = --refs_;
+    if (n == 0) {
+      *gone_ = true;
+      delete this;
+    }
+    return n;
+  }
+  void onSessionStatusChanged(int status) override {
+    if (status == BrokerStatusConnected) session->release();
+  }
+  void onLoginFailed(const char*) override {}
+  IBrokerSession* session = nullptr;
+
+ private:
+  std::atomic<long> refs_{1};
+  std::shared_ptr<std::atomic<bool>> gone_;
+};
+
+}  // namespace
+
+TEST(SessionLogin, ReleasingTheSessionInsideItsCallbackEndsItCleanly) {
+  ServerDir dir;
+  std::string url = dir.hosts(baseHosts());
+  auto gone = std::make_shared<std::atomic<bool>>(false);
+  auto* listener = new DropsSessionOnConnect(gone);
+  listener->session = BrokerTransport::createSession();
+  listener->session->subscribeSessionStatus(listener);
+  listener->release();  // the session holds the listener now
+  ASSERT_TRUE(listener->session->login("demo", "secret", url.c_str(), "Demo"));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!*gone && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(*gone) << "the session ended and let go of its listener";
+}
