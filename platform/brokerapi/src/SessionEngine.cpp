@@ -343,6 +343,15 @@ void SessionEngine::connect() {
     loginBusy_ = false;
   }
   setStatus(BrokerStatusConnected);
+  refreshTables(managed);
+  liveTicks_ = 0;
+  lostOnce_ = false;
+  feedActive_ = true;
+  scheduleNextTick();
+  if (c.faults.loseAfterMs > 0) after(c.faults.loseAfterMs, [this] { loseSession(); });
+}
+
+void SessionEngine::refreshTables(bool managed) {
   // Each table reports refreshing and then refreshed, table by table.
   for (int k = 0; k < BrokerTableCount; ++k) {
     tables_->table(k)->setStatus(BrokerTableRefreshing);
@@ -350,11 +359,6 @@ void SessionEngine::connect() {
   }
   tables_->setStatus(BrokerTablesLoaded);
   if (managed) notifyManager(BrokerTablesLoaded);
-  liveTicks_ = 0;
-  lostOnce_ = false;
-  feedActive_ = true;
-  scheduleNextTick();
-  if (c.faults.loseAfterMs > 0) after(c.faults.loseAfterMs, [this] { loseSession(); });
 }
 
 void SessionEngine::doLogout() {
@@ -415,6 +419,12 @@ void SessionEngine::reconnect() {
     clockRunning_ = true;
   }
   setStatus(BrokerStatusConnected);
+  bool managed;
+  {
+    std::lock_guard<std::mutex> lock(pubMu_);
+    managed = tableMode_ == BrokerTableManagerYes;
+  }
+  refreshTables(managed);  // a reconnected client sees its tables refreshed as after a login
   feedActive_ = true;
   scheduleNextTick();
 }

@@ -67,6 +67,7 @@ class SessionEngine : public std::enable_shared_from_this<SessionEngine> {
   void continueLogin();
   void doSelect(const std::string& id, const std::string& pin);
   void connect();
+  void refreshTables(bool managed);
   void loginFailed(const std::string& text);
   void doLogout();
   void loseSession();

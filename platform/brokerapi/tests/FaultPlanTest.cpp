@@ -36,6 +36,12 @@ TEST(FaultPlan, LosesTheSessionAfterTicksAndReconnects) {
     return connected == 2;
   }));
   EXPECT_EQ((std::vector<int>{1, 3, 6, 4, 3}), c.recorder.statuses());
+  // The tables refresh again after the reconnection, as after the login.
+  ASSERT_TRUE(c.recorder.waitFor([](const std::vector<Event>& es) {
+    int loaded = 0;
+    for (const Event& e : es) loaded += e.kind == "managerStatus" && e.value == BrokerTablesLoaded;
+    return loaded == 2;
+  }));
   // Trading works again once reconnected.
   EXPECT_EQ("", failure(c, marketBuy(c)));
 }

@@ -417,3 +417,139 @@ TEST(OrderExecution, EntryOrderFillsWhenThePriceCrossesItAndItsOcoSiblingIsCance
     EXPECT_NEAR(30, t->getGrossPL(), 1e-6);
   });
 }
+
+TEST(OrderExecution, PartialAndNetClosesSplitAndCloseTrades) {
+  ServerDir dir;
+  Connection c(false);
+  ASSERT_TRUE(c.login(dir.hosts(baseHosts(kStill, kStillInstruments))));
+  auto openTrades = [&] {
+    std::vector<std::pair<std::string, int>> out;
+    IBrokerTableManager* m = c.session->getTableManager();
+    IBrokerTable* t = m->getTable(BrokerTableTrades);
+    for (int i = 0; i < t->size(); ++i) {
+      IBrokerRow* r = t->getRow(i);
+      out.emplace_back(r->getID(), brokerRowAs<IBrokerTradeRow>(r)->getAmount());
+      r->release();
+    }
+    t->release();
+    m->release();
+    return out;
+  };
+  Order buy;
+  buy.amount = 3000;
+  ASSERT_FALSE(execute(c, buy).empty());
+  buy.amount = 1000;
+  ASSERT_FALSE(execute(c, buy).empty());
+  ASSERT_TRUE(c.recorder.waitFor([](const std::vector<Event>& es) {
+    int n = 0;
+    for (const Event& e : es) n += e.kind == "added" && e.value == BrokerTableTrades;
+    return n == 2;
+  }));
+  const std::string first = openTrades()[0].first;
+
+  Order part;
+  part.account = part.offer = part.buySell = "";
+  part.tradeId = first;
+  part.amount = 1000;
+  ASSERT_FALSE(execute(c, part).empty());
+  ASSERT_TRUE(c.recorder.waitFor([](const std::vector<Event>& es) { return Recorder::find(es, "added", 4) >= 0; }));
+  std::vector<Event> es = c.recorder.events();
+  const std::string piece = es[Recorder::find(es, "added", BrokerTableClosedTrades)].id;
+  EXPECT_NE(first, piece) << "the closed part is a trade of its own";
+  withRow<IBrokerClosedTradeRow>(c.session, BrokerTableClosedTrades, piece,
+                                 [](IBrokerClosedTradeRow* t) { EXPECT_EQ(1000, t->getAmount()); });
+  ASSERT_TRUE(c.recorder.waitFor([&](const std::vector<Event>& es) {
+    for (const Event& e : es)
+      if (e.kind == "changed" && e.value == BrokerTableTrades && e.id == first) return true;
+    return false;
+  }));
+  std::string error;
+  part.amount = 5000;
+  EXPECT_EQ("", execute(c, part, &error));
+  EXPECT_EQ(0u, error.find("Bad quantity: 5000")) << "more than the trade holds: " << error;
+
+  // A net close takes every buy of the account and offer.
+  Order net;
+  net.buySell = "S";
+  net.amount = 0;
+  net.type = "CM";
+  const std::string netRequest = sendOrder(c.session, [&](IBrokerValueMap* m) {
+    fill(m, net);
+    m->setString(BrokerParamNetQtyFlag, "Y");
+  });
+  ASSERT_TRUE(c.recorder.waitRequest(netRequest));
+  ASSERT_TRUE(c.recorder.waitFor([](const std::vector<Event>& es) {
+    int n = 0;
+    for (const Event& e : es) n += e.kind == "deleted" && e.value == BrokerTableTrades;
+    return n == 2;
+  }));
+  EXPECT_TRUE(openTrades().empty());
+}
+
+TEST(OrderExecution, EditedEntryOrderKeepsItsIdAndOtoDependentsFollowTheirPrimary) {
+  ServerDir dir;
+  Connection c(false);
+  ASSERT_TRUE(c.login(dir.hosts(baseHosts(kStill, kStillInstruments))));
+  Order entry;
+  entry.type = "LE";
+  entry.rate = 1.0;
+  const std::string id = execute(c, entry);
+  ASSERT_FALSE(id.empty());
+  Order edit;
+  edit.command = "EditOrder";
+  edit.orderId = id;
+  edit.rate = 0.9;
+  edit.amount = 2000;
+  const std::string editRequest = send(c, edit);
+  ASSERT_TRUE(c.recorder.waitRequest(editRequest));
+  std::vector<Event> es = c.recorder.events();
+  EXPECT_EQ(BrokerResponseCommand, c.recorder.request(es, editRequest)->value);
+  withRow<IBrokerOrderRow>(c.session, BrokerTableOrders, id, [](IBrokerOrderRow* o) {
+    EXPECT_DOUBLE_EQ(0.9, o->getRate());
+    EXPECT_EQ(2000, o->getAmount());
+  });
+
+  // OTO: a far entry as primary; its dependent waits, and goes when the primary is deleted.
+  IBrokerRequestFactory* f = c.session->getRequestFactory();
+  IBrokerValueMap* oto = f->createValueMap();
+  oto->setString(BrokerParamCommand, "CreateOTO");
+  Order primary = entry, dependent = entry;
+  primary.type = "SE";
+  primary.rate = 1.5;
+  dependent.rate = 0.8;
+  for (const Order* o : {&primary, &dependent}) {
+    IBrokerValueMap* child = f->createValueMap();
+    fill(child, *o);
+    oto->appendChild(child);
+    child->release();
+  }
+  IBrokerRequest* r = f->createOrderRequest(oto);
+  ASSERT_NE(nullptr, r);
+  IBrokerRequest* r0 = r->getChildRequest(0);
+  IBrokerRequest* r1 = r->getChildRequest(1);
+  const std::string primaryRequest = r0->getRequestID(), dependentRequest = r1->getRequestID();
+  r0->release();
+  r1->release();
+  c.session->sendRequest(r);
+  r->release();
+  oto->release();
+  f->release();
+  ASSERT_TRUE(c.recorder.waitRequest(dependentRequest));
+  es = c.recorder.events();
+  const std::string primaryId = c.recorder.request(es, primaryRequest)->text;
+  const std::string dependentId = c.recorder.request(es, dependentRequest)->text;
+  withRow<IBrokerOrderRow>(c.session, BrokerTableOrders, dependentId, [&](IBrokerOrderRow* o) {
+    EXPECT_EQ(BrokerContingencyOTO, o->getContingencyType());
+    EXPECT_STREQ(primaryId.c_str(), o->getPrimaryID());
+    EXPECT_FALSE(o->getWorkingIndicator());
+  });
+  Order del;
+  del.command = "DeleteOrder";
+  del.orderId = primaryId;
+  ASSERT_FALSE(execute(c, del).empty());
+  ASSERT_TRUE(c.recorder.waitFor([&](const std::vector<Event>& es) {
+    for (const Event& e : es)
+      if (e.kind == "deleted" && e.id == dependentId) return e.text == "C";
+    return false;
+  }));
+}
