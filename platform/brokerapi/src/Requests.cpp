@@ -146,8 +146,8 @@ RequestImpl::RequestImpl(Kind kind, std::string command)
 
 IBrokerRequest* RequestImpl::getChildRequest(int index) {
   if (index < 0 || index >= getChildrenCount()) return nullptr;
-  children_[index]->addRef();
-  return children_[index].get();
+  children[index]->addRef();
+  return children[index].get();
 }
 
 IBrokerRequest* RequestFactoryImpl::createOrderRequest(IBrokerValueMap* valueMap) {
@@ -182,7 +182,7 @@ IBrokerRequest* RequestFactoryImpl::createOrderRequest(IBrokerValueMap* valueMap
       }
       Ref<RequestImpl> sub(new RequestImpl(RequestImpl::Order, childCommand));
       sub->map = Ref<ValueMapImpl>::share(child.get());
-      request->children_.push_back(sub);
+      request->children.push_back(sub);
     }
   }
   return request.detach();

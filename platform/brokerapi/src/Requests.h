@@ -55,14 +55,14 @@ class RequestImpl : public RefCounted<IBrokerRequest> {
   enum Kind { Order, Snapshot };
   RequestImpl(Kind kind, std::string command);
   const char* getRequestID() override { return id_.c_str(); }
-  int getChildrenCount() override { return static_cast<int>(children_.size()); }
+  int getChildrenCount() override { return static_cast<int>(children.size()); }
   IBrokerRequest* getChildRequest(int index) override;
 
   const std::string& id() const { return id_; }
   Kind kind() const { return kind_; }
   const std::string& command() const { return command_; }
   Ref<ValueMapImpl> map;  // order requests: the fields, copied when the request was made
-  std::vector<Ref<RequestImpl>> children_;
+  std::vector<Ref<RequestImpl>> children;
   // snapshot requests
   std::string instrument;
   TimeframeDef timeframe{};

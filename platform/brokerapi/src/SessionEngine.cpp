@@ -499,8 +499,8 @@ void SessionEngine::fail(const std::string& requestId, const std::string& text) 
 }
 
 void SessionEngine::failAll(RequestImpl* request, const std::string& text) {
-  if (request->children_.empty()) return fail(request->id(), text);
-  for (const Ref<RequestImpl>& child : request->children_) fail(child->id(), text);
+  if (request->children.empty()) return fail(request->id(), text);
+  for (const Ref<RequestImpl>& child : request->children) fail(child->id(), text);
 }
 
 void SessionEngine::process(RequestImpl* request) {

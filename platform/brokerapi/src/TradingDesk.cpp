@@ -165,9 +165,8 @@ bool TradingDesk::readOrder(const ValueMapImpl& m, Order& o, std::string& error)
     if (trade || o.netQuantity) {
       const double market = o.buySell == "B" ? t.ask : t.bid;
       type = !hasRate ? "CM" : ((o.buySell == "S") == (rate > market) ? "L" : "S");
-    } else if (hasRate) {
-      type = (o.buySell == "B") == (rate > t.ask) ? "SE" : "LE";
-      if (o.buySell == "S") type = rate < t.bid ? "SE" : "LE";
+    } else if (hasRate) {  // a stop entry waits for the price to move its way, a limit against it
+      type = (o.buySell == "B" ? rate > t.ask : rate < t.bid) ? "SE" : "LE";
     } else {
       type = "OM";
     }
@@ -257,8 +256,8 @@ void TradingDesk::createCompound(RequestImpl* request) {
   const std::string group = nextId(groupCounter_);
   const bool oto = request->command() == "CreateOTO";
   std::string primaryId;
-  for (size_t n = 0; n < request->children_.size(); ++n) {
-    RequestImpl* child = request->children_[n].get();
+  for (size_t n = 0; n < request->children.size(); ++n) {
+    RequestImpl* child = request->children[n].get();
     if (!oto) {
       createOrder(*child->map, child->id(), group, BrokerContingencyOCO, "", true);
       continue;
@@ -269,8 +268,8 @@ void TradingDesk::createCompound(RequestImpl* request) {
       if (orderCounter_ == before) primaryId.clear();
       else primaryId = std::to_string(before + 1);
       if (primaryId.empty()) {
-        for (size_t k = 1; k < request->children_.size(); ++k)
-          failed_(request->children_[k]->id(), "The primary order of the group failed");
+        for (size_t k = 1; k < request->children.size(); ++k)
+          failed_(request->children[k]->id(), "The primary order of the group failed");
         return;
       }
       continue;
@@ -329,7 +328,7 @@ void TradingDesk::groupCommand(const std::string& command, RequestImpl* request)
   int type = BrokerContingencyOCO;
   request->map->integer(BrokerParamContingencyType, type);
   if (command == "JoinToNewContingencyGroup") group = nextId(groupCounter_);
-  for (const Ref<RequestImpl>& child : request->children_) {
+  for (const Ref<RequestImpl>& child : request->children) {
     const ValueMapImpl& m = *child->map;
     std::string id;
     m.text(BrokerParamOrderID, id);
