@@ -86,6 +86,7 @@ const std::vector<std::string> kAlways = {
     "escape nil true",
     "helper 42",
     "printed\t1",
+    "metatable orvane3.stream",
 };
 
 std::vector<std::string> with(std::vector<std::string> more) {

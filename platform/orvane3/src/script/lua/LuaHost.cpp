@@ -51,6 +51,22 @@ IPriceStream* checkStream(lua_State* L, int idx) {
         static_cast<IPriceStream*>(checkObject(L, idx, kStream)->as<IPriceStream>()));
 }
 
+// The object a method is called on. Methods carry their type's metatable as
+// upvalue 1, so the check needs no look-up by name (the per-tick path).
+template <class T>
+T* selfObject(lua_State* L, const char* meta) {
+    void* box = lua_touserdata(L, 1);
+    if (box && lua_getmetatable(L, 1)) {
+        bool same = lua_rawequal(L, -1, lua_upvalueindex(1));
+        lua_pop(L, 1);
+        IObject* obj = same ? *static_cast<IObject**>(box) : nullptr;
+        if (obj) return static_cast<T*>(obj->as<T>());
+    }
+    return static_cast<T*>(checkObject(L, 1, meta)->as<T>());  // raises the usual error
+}
+
+IPriceStream* selfStream(lua_State* L) { return selfObject<IPriceStream>(L, kStream); }
+
 // Element index: 0-based, negative counts from the end (-1 the last). -1
 // when outside the stream.
 int elementIndex(lua_State* L, IPriceStream* s, int idx) {
@@ -62,7 +78,7 @@ int elementIndex(lua_State* L, IPriceStream* s, int idx) {
 
 template <double (IPriceStream::*Field)(int) const>
 int streamField(lua_State* L) {
-    IPriceStream* s = checkStream(L, 1);
+    IPriceStream* s = selfStream(L);
     int i = elementIndex(L, s, 2);
     if (i < 0)
         lua_pushnil(L);
@@ -72,27 +88,27 @@ int streamField(lua_State* L) {
 }
 
 int streamSize(lua_State* L) {
-    lua_pushinteger(L, checkStream(L, 1)->size());
+    lua_pushinteger(L, selfStream(L)->size());
     return 1;
 }
 int streamInstrument(lua_State* L) {
-    lua_pushstring(L, checkStream(L, 1)->instrument());
+    lua_pushstring(L, selfStream(L)->instrument());
     return 1;
 }
 int streamBarSize(lua_State* L) {
-    lua_pushstring(L, checkStream(L, 1)->barSize());
+    lua_pushstring(L, selfStream(L)->barSize());
     return 1;
 }
 int streamIsBid(lua_State* L) {
-    lua_pushboolean(L, checkStream(L, 1)->isBid());
+    lua_pushboolean(L, selfStream(L)->isBid());
     return 1;
 }
 int streamPipSize(lua_State* L) {
-    lua_pushnumber(L, checkStream(L, 1)->pipSize());
+    lua_pushnumber(L, selfStream(L)->pipSize());
     return 1;
 }
 int streamSet(lua_State* L) {
-    IPriceStream* s = checkStream(L, 1);
+    IPriceStream* s = selfStream(L);
     lua_Integer i = luaL_checkinteger(L, 2);
     double v = luaL_checknumber(L, 3);
     IWritableStream* w = s->as<IWritableStream>();
@@ -102,7 +118,7 @@ int streamSet(lua_State* L) {
     return 1;
 }
 int streamAdd(lua_State* L) {
-    IPriceStream* s = checkStream(L, 1);
+    IPriceStream* s = selfStream(L);
     double date = luaL_checknumber(L, 2);
     double v = luaL_checknumber(L, 3);
     IWritableStream* w = s->as<IWritableStream>();
@@ -176,7 +192,7 @@ int tableFilled(lua_State* L) {
 // --- indicators ---
 
 int indicatorUpdate(lua_State* L) {
-    auto* ind = checkObject(L, 1, kIndicator)->as<IIndicatorInstance>();
+    auto* ind = selfObject<IIndicatorInstance>(L, kIndicator);
     IError* error = nullptr;
     bool ok = ind->update(&error);
     if (!ok) {
@@ -206,7 +222,7 @@ int indicatorOutput(lua_State* L) {
 
 // ind:value(i): the first output's value at element i.
 int indicatorValue(lua_State* L) {
-    auto* ind = checkObject(L, 1, kIndicator)->as<IIndicatorInstance>();
+    auto* ind = selfObject<IIndicatorInstance>(L, kIndicator);
     IPriceStream* out = ind->output(0);
     if (!out) return 0;
     int i = elementIndex(L, out, 2);
@@ -506,10 +522,14 @@ int hostIndicatorFromParameter(lua_State* L) {
 void newType(lua_State* L, const char* meta, const luaL_Reg* methods) {
     luaL_newmetatable(L, meta);
     lua_newtable(L);
-    luaL_setfuncs(L, methods, 0);
+    lua_pushvalue(L, -2);
+    luaL_setfuncs(L, methods, 1);  // the metatable as upvalue of every method
     lua_setfield(L, -2, "__index");
     lua_pushstring(L, meta);
     lua_setfield(L, -2, "__name");
+    // Scripts get no hold of the metatable (its __gc releases engine objects).
+    lua_pushstring(L, meta);
+    lua_setfield(L, -2, "__metatable");
     lua_pop(L, 1);
 }
 

@@ -342,6 +342,8 @@ void openSystem(lua_State* L) {
     lua_newtable(L);
     luaL_setfuncs(L, fileMethods, 0);
     lua_setfield(L, -2, "__index");
+    lua_pushstring(L, kFile);
+    lua_setfield(L, -2, "__metatable");
     lua_pop(L, 1);
 
     lua_newtable(L);

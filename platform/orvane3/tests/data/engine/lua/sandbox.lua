@@ -15,5 +15,6 @@ function prepare()
     host.trace("escape " .. tostring(f) .. " " .. tostring(err ~= nil))
     local mod = require("helper")
     host.trace("helper " .. mod.twice(21))
+    host.trace("metatable " .. tostring(getmetatable(bid)))
     print("printed", 1)
 end
