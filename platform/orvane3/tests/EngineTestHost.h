@@ -67,6 +67,9 @@ public:
             return nullptr;
         }
         answer = nextIds.empty() ? "R" + std::to_string(orders.size()) : nextIds;
+        // A completion that arrives before the request has been answered.
+        if (!completeAtOnce.empty())
+            instance->onAsyncOperationFinished(cookie, nullptr, "BS", 1, completeAtOnce.c_str());
         return answer.c_str();
     }
 
@@ -74,6 +77,7 @@ public:
     std::vector<Order> orders;
     std::string refusal;   // non-empty: executeOrder fails with this text
     std::string nextIds;   // the identifiers to answer; empty: "R<n>"
+    std::string completeAtOnce;  // non-empty: one completion with this info inside executeOrder
     std::string answer;
     IInstance* lastInstance = nullptr;
 };

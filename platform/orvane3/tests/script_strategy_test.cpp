@@ -361,6 +361,40 @@ TEST_P(ProbeTest, AFailingHandlerRefusesTheCompletion) {
     EXPECT_NE(std::string(error->text()).find("timer handler failed"), std::string::npos);
 }
 
+TEST_P(ProbeTest, AnOrderWithChildMapsHearsOneCompletionPerPlacedOrder) {
+    host_->terminal->nextIds = "R1,R2";
+    host_->terminal->completeAtOnce = "O1";
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(create("ORDER_PROBE", &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << errorText(error);
+    ASSERT_EQ(host_->terminal->orders.size(), 1u);
+    const auto& order = host_->terminal->orders[0];
+    std::vector<std::string> expected = {
+        "Command=CreateOCO",
+        "[0].BuySell=B", "[0].Command=CreateOrder", "[0].NetQtyFlag=true", "[0].Quantity=1000",
+        "[0].Rate=1.250000",
+        "[1].BuySell=S", "[1].Command=CreateOrder", "[1].Quantity=1000", "[1].Rate=1.500000",
+    };
+    EXPECT_EQ(order.fields, expected);
+    EXPECT_TRUE(contains(host_->traces, "sent R1,R2 nil")) << host_->traces.back();
+    EXPECT_TRUE(contains(host_->traces, "completed true O1"));  // heard while the request was sent
+    EXPECT_EQ(inst->onAsyncOperationFinished(order.cookie, &error, "BS", 0, "rejected"), ASYNC_DONE);
+    EXPECT_TRUE(contains(host_->traces, "completed false rejected"));
+    // Two orders, two completions: a third finds nobody.
+    EXPECT_EQ(inst->onAsyncOperationFinished(order.cookie, &error, "BS", 1, "O3"), ASYNC_IGNORED);
+    EXPECT_EQ(error, nullptr);
+}
+
+TEST_P(ProbeTest, ARefusedOrderReportsTheTerminalsReason) {
+    host_->terminal->refusal = "Throttling cap reached";
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(create("ORDER_PROBE", &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << errorText(error);
+    EXPECT_TRUE(contains(host_->traces, "sent nil Throttling cap reached") ||
+                contains(host_->traces, "sent null Throttling cap reached"))
+        << host_->traces.back();
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, ProbeTest, ::testing::Values(LANGUAGE_LUA, LANGUAGE_JAVASCRIPT),
                          [](const ::testing::TestParamInfo<int>& i) {
                              return std::string(i.param == LANGUAGE_LUA ? "Lua" : "JavaScript");

@@ -10,45 +10,50 @@
 
 namespace orvane3 {
 
+struct LanguageSettings {
+    RuntimeSettings runtime;
+    int optimize = 0;
+};
+
 struct OrvaneManager::State {
     ObjRef<IPermissions> permissions;
     std::vector<ObjRef<DomainImpl>> domains;
     std::shared_ptr<Catalog> catalog = std::make_shared<Catalog>();
-    RuntimeSettings settings[2];
-    int optimize[2] = {0, 0};
+    // Shared with the language services, which may outlive the manager.
+    std::shared_ptr<LanguageSettings> languages[2] = {std::make_shared<LanguageSettings>(),
+                                                      std::make_shared<LanguageSettings>()};
 };
 
 namespace {
 
 class LanguageServiceImpl : public TAddRefImpl<ILanguageService> {
 public:
-    LanguageServiceImpl(int language, RuntimeSettings* settings, int* optimize)
-        : language_(language), settings_(settings), optimize_(optimize) {}
+    LanguageServiceImpl(int language, std::shared_ptr<LanguageSettings> settings)
+        : language_(language), settings_(std::move(settings)) {}
     int language() const override { return language_; }
     const char* masks() const override { return EnumNames::languageMasks(language_); }
     bool setOption(int option, int value, IError** error) override {
         if (option == LANG_OPTION_OPTIMIZE && value >= 0 && value <= 2) {
-            *optimize_ = value;
+            settings_->optimize = value;
             return true;
         }
         if (option == LANG_OPTION_INSTRUCTION_LIMIT && value >= 0) {
-            settings_->instructionLimit = value;
+            settings_->runtime.instructionLimit = value;
             return true;
         }
         ErrorFactory::throwError(error, STAGE_ENGINE, CODE_BAD_ARGUMENT, "invalid_option");
         return false;
     }
     int getOption(int option) const override {
-        if (option == LANG_OPTION_OPTIMIZE) return *optimize_;
+        if (option == LANG_OPTION_OPTIMIZE) return settings_->optimize;
         if (option == LANG_OPTION_INSTRUCTION_LIMIT)
-            return static_cast<int>(settings_->instructionLimit);
+            return static_cast<int>(settings_->runtime.instructionLimit);
         return -1;
     }
 
 private:
     int language_;
-    RuntimeSettings* settings_;  // the manager's; the service is used while the manager lives
-    int* optimize_;
+    std::shared_ptr<LanguageSettings> settings_;
 };
 
 // Loading gives the host no bridge to set up: the path manager goes nowhere.
@@ -142,7 +147,7 @@ std::vector<IDomain*> OrvaneManager::getDomains() const {
 
 ILanguageService* OrvaneManager::getLanguageService(int language) {
     if (language != LANGUAGE_LUA && language != LANGUAGE_JAVASCRIPT) return nullptr;
-    return new LanguageServiceImpl(language, &state_->settings[language], &state_->optimize[language]);
+    return new LanguageServiceImpl(language, state_->languages[language]);
 }
 
 IPermissions* OrvaneManager::getPermissions() const { return state_->permissions.get(); }
@@ -175,7 +180,7 @@ bool OrvaneManager::loadIntoDomain(IDomain* domain, IFileAccessor* accessor, IFi
                                   : ObjRef<IPermissions>::share(state_->permissions.get());
         data->accessor = ObjRef<IFileAccessor>::share(accessor);
         data->domain = ObjRef<IDomain>::share(domain);
-        data->settings = state_->settings[data->language == LANGUAGE_JAVASCRIPT ? 1 : 0];
+        data->settings = state_->languages[data->language == LANGUAGE_JAVASCRIPT ? 1 : 0]->runtime;
         data->catalog = state_->catalog;
 
         RuntimeContext ctx;

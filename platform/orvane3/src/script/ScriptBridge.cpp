@@ -68,7 +68,9 @@ bool ScriptBridge::order(IValueMap* request, int callback, std::string& ids) {
     if (!allowed(PERM_TRADING, "")) return false;
     ObjRef<ITerminal> terminal(host_ ? host_->getTerminal() : nullptr);
     if (!terminal) return fail("no_terminal");
-    int cookie = newCookie(callback, 0, ORDER);
+    // Until the terminal says how many orders the request placed, completions
+    // (a terminal may answer one at once) are only counted.
+    int cookie = newCookie(callback, -1, ORDER);
     IError* error = nullptr;
     const char* answer = terminal->executeOrder(self_, cookie, request, &error);
     if (error || !answer || !*answer) {
@@ -84,7 +86,11 @@ bool ScriptBridge::order(IValueMap* request, int callback, std::string& ids) {
         if (comma > start) ++n;
         start = comma + 1;
     }
-    pending_[cookie].remaining = n > 0 ? n : 1;
+    auto it = pending_.find(cookie);
+    if (it != pending_.end()) {
+        it->second.remaining = (n > 0 ? n : 1) - it->second.heard;
+        if (it->second.remaining <= 0) drop(cookie);
+    }
     return true;
 }
 
@@ -319,6 +325,7 @@ int ScriptBridge::finish(int cookie, IError** error, const char* types,
     auto it = pending_.find(cookie);
     if (it == pending_.end()) return ASYNC_IGNORED;
     int callback = it->second.callback;
+    ++it->second.heard;
     bool last = false;
     if (it->second.remaining > 0 && --it->second.remaining == 0) {
         pending_.erase(it);  // the callback reference is dropped after the call

@@ -95,6 +95,7 @@ private:
         int remaining;  // completions still expected; -1: until cancelled
         Kind kind;
         std::string tag;  // event kind of a subscription
+        int heard = 0;    // completions so far
     };
 
     bool allowed(int permission, const std::string& resource);
