@@ -147,3 +147,30 @@ TEST(ScriptLimits, AnInstructionLimitEndsARunawayLuaCall) {
 
 }  // namespace
 }  // namespace orvane3
+
+namespace orvane3 {
+namespace {
+
+TEST(ScriptSandboxJs, AScriptFindsNothingButTheHost) {
+    ObjRef<testing::TestHost> host(new testing::TestHost);
+    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
+    if (IError* e = testing::loadFolder(manager, host.get(), testing::engineData("js"), LANGUAGE_JAVASCRIPT,
+                                        OBJECT_STRATEGY))
+        e->release();
+    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+    ASSERT_NE(all->find("SANDBOX"), nullptr);
+    testing::TickFeed feed;
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(all->find("SANDBOX")->as<IStrategyProfile>()->createInstance(
+        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << (error ? error->text() : "");
+    std::vector<std::string> expected = {"require undefined", "modSearch undefined",
+                                         "io undefined os undefined process undefined",
+                                         "bad argument TypeError", "printed 1"};
+    EXPECT_EQ(host->traces, expected);
+    inst.reset();
+    manager->release();
+}
+
+}  // namespace
+}  // namespace orvane3
