@@ -301,6 +301,12 @@ TEST_P(ProbeTest, ARuntimeErrorNamesTheFileAndLineOfTheFailingStatement) {
     EXPECT_EQ(file("broken_update"), error->file(0));
     EXPECT_EQ(error->line(0), 5) << error->text();
     EXPECT_NE(std::string(error->message(0)).find("third tick refused"), std::string::npos);
+    // Then the stack, innermost first, with full file names: check(), then update().
+    ASSERT_GE(error->count(), 3) << error->text();
+    EXPECT_EQ(file("broken_update"), error->file(1));
+    EXPECT_EQ(error->line(1), 5);
+    EXPECT_EQ(file("broken_update"), error->file(2));
+    EXPECT_EQ(error->line(2), language_ == LANGUAGE_LUA ? 10 : 9) << error->text();
     // The instance goes on after a failed update.
     feed_.add(1.0);
     IError* again = nullptr;

@@ -56,7 +56,9 @@ duk_ret_t errCreate(duk_context* ctx) {
 }
 
 bool parseFrame(const std::string& frame, std::string& file, int& line, std::string& where) {
-    // "    at name (path:12)" or "    at name (path:12) preventsyield"
+    // "    at name (path:12)" or "    at name (path:12) preventsyield"; frames
+    // of the engine's own C code ("... internal") are left out.
+    if (frame.find(") internal") != std::string::npos) return false;
     size_t open = frame.find('(');
     size_t close = frame.find(')', open == std::string::npos ? 0 : open);
     if (open == std::string::npos || close == std::string::npos) return false;

@@ -48,16 +48,22 @@ int messageHandler(lua_State* L) {
         else
             msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
+    // Where it happened, with full file names (Lua's own traceback shortens them).
     lua_Debug ar;
-    for (int level = 1; lua_getstack(L, level, &ar); ++level) {
-        lua_getinfo(L, "Sl", &ar);
-        if (ar.currentline > 0) {
-            const char* src = ar.source && ar.source[0] == '@' ? ar.source + 1 : ar.short_src;
-            if (rt) rt->noteErrorPosition(src, ar.currentline);
-            break;
-        }
+    bool first = true;
+    for (int level = 1; lua_getstack(L, level, &ar) && level < 40; ++level) {
+        lua_getinfo(L, "Sln", &ar);
+        if (ar.currentline <= 0 || !rt) continue;
+        const char* src = ar.source && ar.source[0] == '@' ? ar.source + 1 : ar.short_src;
+        if (first) rt->noteErrorPosition(src, ar.currentline);
+        first = false;
+        std::string where = ar.name ? std::string("in ") + (*ar.namewhat ? ar.namewhat : "function") +
+                                          " '" + ar.name + "'"
+                                    : *ar.what == 'm' ? std::string("in main chunk")
+                                                      : "in function of line " + std::to_string(ar.linedefined);
+        rt->noteFrame(src, ar.currentline, where);
     }
-    luaL_traceback(L, L, msg, 1);
+    lua_pushstring(L, msg);
     return 1;
 }
 
@@ -167,25 +173,8 @@ void LuaRuntime::makeError(IError** error, int code) {
     }
     if (!error) return;
     IError* e = ErrorFactory::create(STAGE_SCRIPT, code, text.c_str(), file.c_str(), line);
-    // One entry per frame of the traceback that names a script position.
-    size_t pos = msg.find('\n');
-    while (pos != std::string::npos) {
-        size_t next = msg.find('\n', pos + 1);
-        std::string frame = msg.substr(pos + 1, next == std::string::npos ? std::string::npos
-                                                                          : next - pos - 1);
-        pos = next;
-        size_t start = frame.find_first_not_of(" \t");
-        if (start == std::string::npos) continue;
-        frame = frame.substr(start);
-        size_t c1 = frame.find(':');
-        size_t c2 = c1 == std::string::npos ? c1 : frame.find(':', c1 + 1);
-        if (c1 == std::string::npos || c2 == std::string::npos || c2 == c1 + 1) continue;
-        std::string num = frame.substr(c1 + 1, c2 - c1 - 1);
-        if (num.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string where = frame.substr(c2 + 1);
-        if (!where.empty() && where[0] == ' ') where.erase(0, 1);
-        e->addEntry(frame.substr(0, c1).c_str(), std::atoi(num.c_str()), where.c_str());
-    }
+    // One entry per frame of the stack, innermost first.
+    for (const Frame& f : frames_) e->addEntry(f.file.c_str(), f.line, f.where.c_str());
     if (*error) (*error)->release();
     *error = e;
 }
@@ -195,6 +184,7 @@ bool LuaRuntime::protectedCall(int nargs, IError** error) {
     int base = lua_gettop(L_) - nargs - 1;
     errFile_.clear();
     errLine_ = 0;
+    frames_.clear();
     used_ = 0;
     int rc = lua_pcall(L_, nargs, 0, base);
     if (rc != LUA_OK) {
@@ -211,6 +201,7 @@ bool LuaRuntime::load(const std::string& text, IError** error) {
     lua_rawgeti(L_, LUA_REGISTRYINDEX, handlerRef_);
     errFile_.clear();
     errLine_ = 0;
+    frames_.clear();
     if (luaL_loadbufferx(L_, text.data(), text.size(), chunk.c_str(), "t") != LUA_OK) {
         makeError(error, CODE_SYNTAX);
         lua_pop(L_, 1);

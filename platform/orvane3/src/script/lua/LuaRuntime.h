@@ -7,6 +7,7 @@
 #include "script/ScriptRuntime.h"
 
 #include <string>
+#include <vector>
 
 struct lua_State;
 
@@ -34,6 +35,10 @@ public:
     ScriptBridge* bridge() const { return bridge_; }
     const RuntimeContext& context() const { return ctx_; }
     void noteErrorPosition(const std::string& file, int line) { errFile_ = file; errLine_ = line; }
+    // One frame of the stack the last error unwound (innermost first).
+    void noteFrame(const std::string& file, int line, const std::string& where) {
+        frames_.push_back({file, line, where});
+    }
     long instructionLimit() const { return ctx_.settings.instructionLimit; }
     long& instructionsUsed() { return used_; }
 
@@ -50,8 +55,14 @@ private:
     int handlerRef_ = -1;
     int prepareRef_ = -1;
     int updateRef_ = -1;
+    struct Frame {
+        std::string file;
+        int line;
+        std::string where;
+    };
     std::string errFile_;
     int errLine_ = 0;
+    std::vector<Frame> frames_;
     long used_ = 0;
 };
 
