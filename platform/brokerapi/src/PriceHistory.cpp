@@ -21,8 +21,24 @@ void prepend(Bar& agg, const Bar& older) {
   agg.volume += older.volume;
 }
 
-bool isWeekend(TimeMs t) {
-  int d = weekday(t);
+// Bars of an hour and longer follow the trading day, which begins at 17:00 New York time (so a
+// day's bar is the one a client charting in that zone with a 17:00 day start expects). In
+// "trading time" (New York wall clock plus seven hours) every trading day begins at midnight.
+constexpr TimeMs kHour = 3600000;
+
+TimeMs toTrading(TimeMs utc) { return utc + newYorkOffset(utc) + 7 * kHour; }
+
+TimeMs fromTrading(TimeMs t) {
+  const TimeMs local = t - 7 * kHour;
+  TimeMs utc = local + 5 * kHour;
+  for (int i = 0; i < 2; ++i) utc = local - newYorkOffset(utc);
+  return utc;
+}
+
+// The market rests from Friday 17:00 to Sunday 17:00 New York time: the trading days of
+// Saturday and Sunday.
+bool isWeekend(TimeMs utc) {
+  int d = weekday(toTrading(utc));
   return d == 0 || d == 6;
 }
 
@@ -30,14 +46,14 @@ bool isWeekend(TimeMs t) {
 
 TimeMs bucketStart(const TimeframeDef& tf, TimeMs t) {
   switch (tf.unit) {
-    case BrokerTimeframeMinute: return floorTo(t, 60000LL * tf.size);
-    case BrokerTimeframeHour: return floorTo(t, 3600000LL * tf.size);
-    case BrokerTimeframeDay: return floorTo(t, kMsPerDay * tf.size);
-    case BrokerTimeframeWeek: {  // weeks start on Sunday 00:00 UTC
-      TimeMs day = floorTo(t, kMsPerDay);
-      return day - weekday(day) * kMsPerDay;
+    case BrokerTimeframeMinute: return floorTo(t, 60000LL * tf.size);  // New York is whole hours off UTC
+    case BrokerTimeframeHour: return fromTrading(floorTo(toTrading(t), kHour * tf.size));
+    case BrokerTimeframeDay: return fromTrading(floorTo(toTrading(t), kMsPerDay * tf.size));
+    case BrokerTimeframeWeek: {  // the trading week begins with Monday's trading day
+      TimeMs day = floorTo(toTrading(t), kMsPerDay);
+      return fromTrading(day - (weekday(day) + 6) % 7 * kMsPerDay);
     }
-    case BrokerTimeframeMonth: return monthStart(t);
+    case BrokerTimeframeMonth: return fromTrading(monthStart(toTrading(t)));
     default: return t;
   }
 }
@@ -45,10 +61,10 @@ TimeMs bucketStart(const TimeframeDef& tf, TimeMs t) {
 TimeMs bucketEnd(const TimeframeDef& tf, TimeMs start) {
   switch (tf.unit) {
     case BrokerTimeframeMinute: return start + 60000LL * tf.size;
-    case BrokerTimeframeHour: return start + 3600000LL * tf.size;
-    case BrokerTimeframeDay: return start + kMsPerDay * tf.size;
-    case BrokerTimeframeWeek: return start + 7 * kMsPerDay;
-    case BrokerTimeframeMonth: return nextMonthStart(start);
+    case BrokerTimeframeHour: return fromTrading(toTrading(start) + kHour * tf.size);
+    case BrokerTimeframeDay: return fromTrading(toTrading(start) + kMsPerDay * tf.size);
+    case BrokerTimeframeWeek: return fromTrading(toTrading(start) + 7 * kMsPerDay);
+    case BrokerTimeframeMonth: return fromTrading(nextMonthStart(toTrading(start)));
     default: return start + 1;
   }
 }

@@ -86,4 +86,33 @@ TimeMs nextMonthStart(TimeMs t) {
   return m == 12 ? daysFromCivil(y + 1, 1, 1) * kMsPerDay : daysFromCivil(y, m + 1, 1) * kMsPerDay;
 }
 
+TimeMs newYorkOffset(TimeMs t) {
+  constexpr TimeMs kHour = 3600000;
+  int64_t y;
+  unsigned m, d;
+  civilFromDays(floorDiv(t, kMsPerDay), y, m, d);
+  // The day of month of the n-th Sunday (n = 0: the last) of a month.
+  auto sunday = [y](unsigned month, int n) {
+    if (n > 0) {
+      const int64_t first = daysFromCivil(y, month, 1);
+      const int64_t wd = ((first + 4) % 7 + 7) % 7;  // 0 Sunday
+      return static_cast<int64_t>((7 - wd) % 7 + 1 + 7 * (n - 1));
+    }
+    const unsigned lastDay = month == 10 ? 31 : 30;
+    const int64_t last = daysFromCivil(y, month, lastDay);
+    return static_cast<int64_t>(lastDay) - ((last + 4) % 7 + 7) % 7;
+  };
+  int64_t beginDay, endDay;
+  unsigned beginMonth, endMonth;
+  if (y >= 2007) {
+    beginMonth = 3, beginDay = sunday(3, 2), endMonth = 11, endDay = sunday(11, 1);
+  } else {
+    beginMonth = 4, beginDay = sunday(4, 1), endMonth = 10, endDay = sunday(10, 0);
+  }
+  // 02:00 standard time is 07:00 UTC; 02:00 daylight time is 06:00 UTC.
+  const TimeMs begin = daysFromCivil(y, beginMonth, static_cast<unsigned>(beginDay)) * kMsPerDay + 7 * kHour;
+  const TimeMs end = daysFromCivil(y, endMonth, static_cast<unsigned>(endDay)) * kMsPerDay + 6 * kHour;
+  return t >= begin && t < end ? -4 * kHour : -5 * kHour;
+}
+
 }  // namespace brokersim

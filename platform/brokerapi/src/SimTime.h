@@ -18,5 +18,9 @@ int weekday(TimeMs t);
 // Start of the calendar month containing t, and of the next one.
 TimeMs monthStart(TimeMs t);
 TimeMs nextMonthStart(TimeMs t);
+// Offset of New York time from UTC at the instant t: -5 h, or -4 h while daylight saving is in
+// force (second Sunday of March to first Sunday of November since 2007, first Sunday of April to
+// last Sunday of October before; the change at 02:00 local time).
+TimeMs newYorkOffset(TimeMs t);
 
 }  // namespace brokersim

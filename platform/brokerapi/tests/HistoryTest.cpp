@@ -158,22 +158,49 @@ TEST(History, SnapshotsPageBackwardsAndTheLastBarJoinsTheLivePrice) {
   EXPECT_EQ("Unknown instrument: XAU/USD", client.fetch("XAU/USD", "m1", 0, 0, false).error);
 }
 
-TEST(History, WeekendBarsAreLeftOutWhenAsked) {
+TEST(History, BarsFollowTheNewYorkTradingDayAndWeekendsAreLeftOutWhenAsked) {
   ServerDir dir;
-  // Three days of ten-minute ticks ending Monday 2026-03-09 10:00: Friday, the weekend, Monday.
+  // Three days of ten-minute ticks ending Monday 2026-03-09 10:00 UTC: Friday, the weekend, Monday.
+  // New York moves to daylight saving time on Sunday 2026-03-08, so the trading day begins at
+  // 22:00 UTC until then and at 21:00 UTC afterwards.
   Connection c(false);
   ASSERT_TRUE(c.login(dir.hosts(baseHosts("speed = realtime\nstart = 2026-03-09 10:00:00\nhistory_days = 3\n",
                                           "\n[instrument GBP/USD]\ntick_ms = 600000\n"))));
   SnapshotClient client(c.session);
+  const double mar4 = 46085;  // 2026-03-04 00:00 UTC
+  const double hour = 1.0 / 24;
+  const double weekendStart = mar4 + 2 + 22 * hour, weekendEnd = mar4 + 4 + 21 * hour;
+  auto weekend = [&](double ole) { return ole > weekendStart - 1e-7 && ole < weekendEnd - 1e-7; };
+
   Bars with = client.fetch("GBP/USD", "H1", 0, 0, false);
   Bars without = client.fetch("GBP/USD", "H1", 0, 0, true);
-  auto weekend = [](double ole) {
-    int day = static_cast<int>(std::floor(ole)) % 7;  // OLE day 0 was a Saturday
-    return day == 0 || day == 1;
-  };
-  EXPECT_EQ(48, std::count_if(with.date.begin(), with.date.end(), weekend));
+  EXPECT_EQ(47, std::count_if(with.date.begin(), with.date.end(), weekend)) << "the weekend lost an hour";
   EXPECT_EQ(0, std::count_if(without.date.begin(), without.date.end(), weekend));
-  EXPECT_EQ(with.date.size() - 48, without.date.size());
-  Bars daily = client.fetch("GBP/USD", "D1", 0, 0, true);
-  EXPECT_EQ(2u, daily.date.size()) << "Friday and Monday";
+  EXPECT_EQ(with.date.size() - 47, without.date.size());
+
+  auto near = [](const std::vector<double>& got, const std::vector<double>& expected) {
+    if (got.size() != expected.size()) return false;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (std::fabs(got[i] - expected[i]) > 1e-7) return false;
+    return true;
+  };
+  // Each trading day is named by its start, 17:00 New York time the evening before.
+  const double friday = mar4 + 1 + 22 * hour, saturday = mar4 + 2 + 22 * hour, sunday = mar4 + 3 + 22 * hour,
+               monday = mar4 + 4 + 21 * hour;
+  std::vector<double> days = client.fetch("GBP/USD", "D1", 0, 0, false).date;
+  EXPECT_TRUE(near(days, {friday, saturday, sunday, monday})) << days.size() << " days";
+  days = client.fetch("GBP/USD", "D1", 0, 0, true).date;
+  EXPECT_TRUE(near(days, {friday, monday})) << days.size() << " days";
+  std::vector<double> weeks = client.fetch("GBP/USD", "W1", 0, 0, true).date;
+  EXPECT_TRUE(near(weeks, {mar4 - 3 + 22 * hour, monday})) << "weeks begin on Sunday 17:00; " << weeks.size();
+
+  // Four-hour bars count from the start of the trading day on the New York wall clock, which
+  // moves an hour closer to UTC at 07:00 UTC that Sunday.
+  const double clocksChange = mar4 + 4 + 7 * hour;
+  Bars h4 = client.fetch("GBP/USD", "H4", 0, 0, false);
+  ASSERT_GT(h4.date.size(), 12u);
+  for (double d : h4.date) {
+    const int utcHour = static_cast<int>(std::lround((d - std::floor(d)) * 24)) % 24;
+    EXPECT_EQ(0, (utcHour + 24 - (d < clocksChange ? 22 : 21)) % 4) << "bar at " << utcHour << ":00 UTC";
+  }
 }

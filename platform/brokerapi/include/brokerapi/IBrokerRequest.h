@@ -59,9 +59,11 @@ class IBrokerRequestFactory : public IBrokerAddRef {
   // for a null instrument or timeframe (see getLastError()).
   virtual IBrokerRequest* createMarketDataSnapshotRequestInstrument(const char* instrument, IBrokerTimeframe* timeframe,
                                                                      int maxBars) = 0;
-  // The range in UTC OLE dates; 0 for an open start (from) or "up to now" (to). With skipWeekends
-  // no bar that starts on a Saturday or Sunday (UTC) is returned. openPriceMode 0, the only mode:
-  // a bar opens at the price of its first tick.
+  // The range in UTC OLE dates; 0 for an open start (from) or "up to now" (to). Bars of an hour
+  // and longer follow the trading day, which begins at 17:00 New York time. With skipWeekends no
+  // bar (or tick) that starts between Friday 17:00 and Sunday 17:00 New York time is returned;
+  // weeks and months are never left out. openPriceMode 0, the only mode: a bar opens at the price
+  // of its first tick.
   virtual void fillMarketDataSnapshotRequestTime(IBrokerRequest* request, double from, double to, bool skipWeekends,
                                                  int openPriceMode) = 0;
 };
