@@ -7,6 +7,7 @@
 
 #include "orvane3/BarPriceStorage.h"
 #include "orvane3/DateUtil.h"
+#include "orvane3/IntegrationPriceSource.h"
 #include "orvane3/PriceStream.h"
 #include "orvane3/TickPriceStorage.h"
 
@@ -273,6 +274,58 @@ TEST(MemoryStreams, AreWrittenAndRewritten) {
     s->truncate(1);
     EXPECT_EQ(1, s->size());
     EXPECT_EQ(0.0, s->close(1));
+}
+
+// The integration kit's archive store as the archive history loader makes
+// one: instrument, 0, period, precision, point size, maximum bars, mode 0.
+TEST(IntegrationPriceSource, HoldsArchiveBarsInDateOrderUpToItsMaximum) {
+    const double HOUR = 1.0 / 24;
+    ObjRef<IntegrationTools::PriceSource> ps(
+        new IntegrationTools::PriceSource("EUR/USD", 0, "H1", 5, 0.0001, 3, 0));
+    ASSERT_TRUE(ps->isValid());
+    EXPECT_EQ(0, ps->count());
+    ObjRef<IPriceStream> bid(ps->getBidPrices());
+    ObjRef<IPriceStream> ask(ps->getAskPrices());
+    EXPECT_STREQ("EUR/USD", bid->instrument());
+    EXPECT_STREQ("H1", ask->barSize());
+    EXPECT_TRUE(bid->isBid());
+    EXPECT_FALSE(ask->isBid());
+    EXPECT_EQ(5, bid->precision());
+    EXPECT_DOUBLE_EQ(0.0001, ask->pipSize());
+
+    // an archive page arrives newest first; a bar repeated replaces its twin
+    for (int h : {3, 1, 2, 2})
+        EXPECT_TRUE(ps->addBar(T0 + h * HOUR, h, h + 0.5, h - 0.5, h + 0.1, h + 10, h + 10.5,
+                               h + 9.5, h + 10.1, 100 + h));
+    EXPECT_FALSE(ps->addBar(0.5, 1, 1, 1, 1, 1, 1, 1, 1, 1));
+    ASSERT_EQ(3, ps->count());
+    ASSERT_EQ(3, bid->size());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(T0 + (i + 1) * HOUR, bid->date(i)) << i;
+        EXPECT_DOUBLE_EQ(i + 1, bid->open(i)) << i;
+        EXPECT_DOUBLE_EQ(i + 11.1, ask->close(i)) << i;
+        EXPECT_DOUBLE_EQ(101 + i, ask->volume(i)) << i;
+    }
+    // one more than the maximum drops the oldest
+    EXPECT_TRUE(ps->addBar(T0 + 4 * HOUR, 4, 4, 4, 4, 14, 14, 14, 14, 104));
+    ASSERT_EQ(3, ps->count());
+    EXPECT_DOUBLE_EQ(T0 + 2 * HOUR, bid->date(0));
+    // loaded history only: a live tick is refused
+    EXPECT_FALSE(ps->storage()->addTick(T0 + 5 * HOUR, 1.1, 1.2, 1));
+    EXPECT_EQ(3, ps->count());
+    // the streams outlive the source
+    ps.reset();
+    EXPECT_EQ(3, bid->size());
+    EXPECT_DOUBLE_EQ(14.0, ask->open(2));
+}
+
+TEST(IntegrationPriceSource, AnUnknownPeriodAcceptsNoBar) {
+    ObjRef<IntegrationTools::PriceSource> ps(
+        new IntegrationTools::PriceSource("EUR/USD", 7, "X9", 5, 0.0001, 0, 0));
+    EXPECT_FALSE(ps->isValid());
+    EXPECT_EQ(7, ps->instrumentId());
+    EXPECT_FALSE(ps->addBar(T0, 1, 1, 1, 1, 1, 1, 1, 1, 1));
+    EXPECT_EQ(0, ps->count());
 }
 
 }  // namespace
