@@ -108,11 +108,13 @@ TEST_F(PackageTest, LoadsEveryScriptOfAPackage) {
 }
 
 TEST_F(PackageTest, AScriptErrorNamesTheScriptInsideThePackage) {
-    // A short folder keeps the script's name whole in the interpreter's own
-    // message (it shortens names beyond about 60 characters).
+    // A folder long enough that the Lua interpreter shortens the script's
+    // name in its own message ("...<tail>:3:"): the line is found all the same.
     char tmpl[] = "/tmp/pk-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string dir = tmpl;
+    const std::string top = tmpl;
+    const std::string dir = top + "/packages-of-strategies-in-a-folder-with-a-long-name";
+    fs::create_directories(dir);
     fs::copy_file(kData + "/broken.pkg", dir + "/b.pkg");
     ASSERT_TRUE(accessor_->init(dir.c_str(), nullptr, nullptr));
     IError* error = nullptr;
@@ -130,7 +132,7 @@ TEST_F(PackageTest, AScriptErrorNamesTheScriptInsideThePackage) {
     // the package's other script is loaded all the same
     EXPECT_EQ(std::vector<std::string>{"PK_GOOD"}, ids(true));
     std::error_code ec;
-    fs::remove_all(dir, ec);
+    fs::remove_all(top, ec);
 }
 
 TEST_F(PackageTest, AMissingPackageIsAFileError) {

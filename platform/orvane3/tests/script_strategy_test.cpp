@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -238,16 +241,37 @@ TEST_F(ExamplesTest, AStrategyStopsItselfThroughItsHost) {
 
 // --- probe scripts ---
 
-class ProbeTest : public ::testing::TestWithParam<int> {
+struct ProbeCase {
+    int language;
+    // The scripts copied to a folder whose path is longer than the Lua
+    // interpreter keeps whole in its messages ("...<tail>:4:").
+    bool deepFolder;
+};
+
+class ProbeTest : public ::testing::TestWithParam<ProbeCase> {
 protected:
     void SetUp() override {
         host_.reset(new TestHost);
         manager_ = OrvaneManager::createInstance(nullptr);
-        language_ = GetParam();
+        language_ = GetParam().language;
         folder_ = testing::engineData(language_ == LANGUAGE_LUA ? "lua" : "js");
+        if (GetParam().deepFolder) {
+            char tmpl[] = "/tmp/probe-XXXXXX";
+            ASSERT_NE(nullptr, mkdtemp(tmpl));
+            tmp_ = tmpl;
+            std::string deep = tmp_ + "/a-folder-of-strategies-with-a-name-long-enough/to-be-shortened";
+            std::filesystem::create_directories(deep);
+            std::filesystem::copy(folder_, deep);
+            folder_ = deep;
+            ASSERT_GT(file("broken_syntax").size(), 80u);
+        }
         loadError_.reset(testing::loadFolder(manager_, host_.get(), folder_, language_, OBJECT_STRATEGY));
     }
-    void TearDown() override { manager_->release(); }
+    void TearDown() override {
+        manager_->release();
+        std::error_code ec;
+        if (!tmp_.empty()) std::filesystem::remove_all(tmp_, ec);
+    }
 
     IStrategyInstance* create(const char* id, IError** error) {
         ObjRef<IProfiles> all(manager_->getStrategyProfiles(nullptr));
@@ -264,6 +288,7 @@ protected:
     OrvaneManager* manager_ = nullptr;
     int language_ = 0;
     std::string folder_;
+    std::string tmp_;
     ObjRef<IError> loadError_;
     TickFeed feed_;
 };
@@ -401,9 +426,14 @@ TEST_P(ProbeTest, ARefusedOrderReportsTheTerminalsReason) {
         << host_->traces.back();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ProbeTest, ::testing::Values(LANGUAGE_LUA, LANGUAGE_JAVASCRIPT),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                             return std::string(i.param == LANGUAGE_LUA ? "Lua" : "JavaScript");
+INSTANTIATE_TEST_SUITE_P(Languages, ProbeTest,
+                         ::testing::Values(ProbeCase{LANGUAGE_LUA, false},
+                                           ProbeCase{LANGUAGE_JAVASCRIPT, false},
+                                           ProbeCase{LANGUAGE_LUA, true},
+                                           ProbeCase{LANGUAGE_JAVASCRIPT, true}),
+                         [](const ::testing::TestParamInfo<ProbeCase>& i) {
+                             return std::string(i.param.language == LANGUAGE_LUA ? "Lua" : "JavaScript") +
+                                    (i.param.deepFolder ? "DeepFolder" : "");
                          });
 
 }  // namespace
