@@ -28,11 +28,11 @@ constexpr TimeMs kHour = 3600000;
 
 TimeMs toTrading(TimeMs utc) { return utc + newYorkOffset(utc) + 7 * kHour; }
 
+// The hour repeated in autumn is read as its first (daylight time) occurrence and the hour skipped
+// in spring as the hour after it, as the engine reads wall-clock times.
 TimeMs fromTrading(TimeMs t) {
-  const TimeMs local = t - 7 * kHour;
-  TimeMs utc = local + 5 * kHour;
-  for (int i = 0; i < 2; ++i) utc = local - newYorkOffset(utc);
-  return utc;
+  const TimeMs local = t - 7 * kHour, daylight = local + 4 * kHour;
+  return newYorkOffset(daylight) == -4 * kHour ? daylight : local + 5 * kHour;
 }
 
 // The market rests from Friday 17:00 to Sunday 17:00 New York time: the trading days of

@@ -193,14 +193,35 @@ TEST(History, BarsFollowTheNewYorkTradingDayAndWeekendsAreLeftOutWhenAsked) {
   EXPECT_TRUE(near(days, {friday, monday})) << days.size() << " days";
   std::vector<double> weeks = client.fetch("GBP/USD", "W1", 0, 0, true).date;
   EXPECT_TRUE(near(weeks, {mar4 - 3 + 22 * hour, monday})) << "weeks begin on Sunday 17:00; " << weeks.size();
+}
 
-  // Four-hour bars count from the start of the trading day on the New York wall clock, which
-  // moves an hour closer to UTC at 07:00 UTC that Sunday.
-  const double clocksChange = mar4 + 4 + 7 * hour;
-  Bars h4 = client.fetch("GBP/USD", "H4", 0, 0, false);
-  ASSERT_GT(h4.date.size(), 12u);
-  for (double d : h4.date) {
-    const int utcHour = static_cast<int>(std::lround((d - std::floor(d)) * 24)) % 24;
-    EXPECT_EQ(0, (utcHour + 24 - (d < clocksChange ? 22 : 21)) % 4) << "bar at " << utcHour << ":00 UTC";
+TEST(History, HourBarsKeepTheirWallClockAcrossTheClockChanges) {
+  // Four-hour bars count from 17:00 New York time on the wall clock; on the Sunday of a clock
+  // change one bar is an hour shorter or longer. Hours in UTC of the bars of that Sunday's
+  // trading day, which begins on the Saturday (OLE day given).
+  struct Case {
+    const char* name;
+    const char* start;  // the Monday after
+    double saturday;
+    std::vector<double> hours;
+  };
+  const std::vector<Case> cases = {
+      {"spring", "2026-03-09 10:00:00", 46088, {22, 26, 30, 33, 37, 41}},
+      // The repeated hour counts as its first, daylight time, occurrence.
+      {"autumn", "2026-11-02 10:00:00", 46326, {21, 25, 29, 34, 38, 42}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ServerDir dir;
+    Connection c(false);
+    ASSERT_TRUE(c.login(dir.hosts(baseHosts(std::string("speed = realtime\nhistory_days = 3\nstart = ") + k.start + "\n",
+                                            "\n[instrument GBP/USD]\ntick_ms = 600000\n"))));
+    SnapshotClient client(c.session);
+    std::vector<double> hours;
+    for (double d : client.fetch("GBP/USD", "H4", 0, 0, false).date) {
+      const double h = (d - k.saturday) * 24;
+      if (h > k.hours.front() - 0.01 && h < k.hours.back() + 3.99) hours.push_back(std::round(h * 1000) / 1000);
+    }
+    EXPECT_EQ(k.hours, hours);
   }
 }
