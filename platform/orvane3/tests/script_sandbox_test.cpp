@@ -124,7 +124,18 @@ TEST(ScriptLimits, AnInstructionLimitEndsARunawayLuaCall) {
     error->release();
     error = nullptr;
     ASSERT_TRUE(lua->setOption(LANG_OPTION_INSTRUCTION_LIMIT, 1000000, &error));
+    EXPECT_EQ(lua->getOption(LANG_OPTION_INSTRUCTION_LIMIT), 1000000);
     EXPECT_EQ(manager->getLanguageService(7), nullptr);
+    // JavaScript cannot be interrupted: a limit is refused, not silently ignored.
+    ObjRef<ILanguageService> js(manager->getLanguageService(LANGUAGE_JAVASCRIPT));
+    ASSERT_TRUE(js);
+    EXPECT_FALSE(js->setOption(LANG_OPTION_INSTRUCTION_LIMIT, 1000000, &error));
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error->message(0), "option_not_supported");
+    error->release();
+    error = nullptr;
+    EXPECT_EQ(js->getOption(LANG_OPTION_INSTRUCTION_LIMIT), 0);
+    EXPECT_TRUE(js->setOption(LANG_OPTION_INSTRUCTION_LIMIT, 0, &error));
 
     if (IError* e = testing::loadFolder(manager, host.get(), testing::engineData("limit"), LANGUAGE_LUA,
                                         OBJECT_STRATEGY))

@@ -44,7 +44,9 @@ enum LanguageOption {
     // JavaScript: ignored.
     LANG_OPTION_OPTIMIZE = 0,
     // Instructions a single call into a script may run before it is stopped
-    // with "instruction_limit_exceeded" (0: no limit).
+    // with "instruction_limit_exceeded" (0: no limit). Lua only: JavaScript
+    // refuses a limit above 0 ("option_not_supported"), its interpreter has
+    // no way to be interrupted.
     LANG_OPTION_INSTRUCTION_LIMIT = 1,
 };
 

@@ -38,6 +38,14 @@ public:
             return true;
         }
         if (option == LANG_OPTION_INSTRUCTION_LIMIT && value >= 0) {
+            // The system's Duktape is built without an interrupt hook, so a
+            // JavaScript call cannot be stopped from outside: refuse a limit
+            // rather than accept one that would never act.
+            if (language_ == LANGUAGE_JAVASCRIPT && value > 0) {
+                ErrorFactory::throwError(error, STAGE_ENGINE, CODE_BAD_ARGUMENT,
+                                         "option_not_supported");
+                return false;
+            }
             settings_->runtime.instructionLimit = value;
             return true;
         }
