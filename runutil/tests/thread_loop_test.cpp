@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -47,6 +48,10 @@ public:
     }
     void onThreadFinished() override { finished.fetch_add(1); }
     bool onIdle(std::string&) override {
+        {
+            std::lock_guard<std::mutex> g(mu_);
+            idleTimes_.push_back(Clock::now());
+        }
         idleCalls.fetch_add(1);
         return idleAnswer.load();
     }
@@ -60,12 +65,17 @@ public:
         std::lock_guard<std::mutex> g(mu_);
         return lastError_;
     }
+    std::vector<Clock::time_point> idleTimes() {
+        std::lock_guard<std::mutex> g(mu_);
+        return idleTimes_;
+    }
 
 private:
     RunnerEvent gate_;
     std::atomic<bool> open_{false};
     std::mutex mu_;
     std::string lastError_;
+    std::vector<Clock::time_point> idleTimes_;  // guarded by mu_
 };
 
 // What the loop did with the events, as seen from inside them.
@@ -375,10 +385,43 @@ TEST_F(LoopThreadTest, IdleLoopSeesStopRequestAfterOneSlice) {
     ASSERT_TRUE(pollUntil([&] { return !loop.isRunning(); }));
     EXPECT_GE(msSince(t0), 1500);
     EXPECT_GT(ctrl.idleCalls.load(), idleBefore);  // asked again between passes
+
+    // Measured on the loop thread itself: the longest gap between two idle
+    // questions is one empty pop, and that is the 2000 ms slice.
+    auto times = ctrl.idleTimes();
+    ASSERT_GE(times.size(), 2u);
+    long long longestMs = 0;
+    for (size_t i = 1; i < times.size(); ++i)
+        longestMs = std::max<long long>(
+            longestMs, std::chrono::duration_cast<std::chrono::milliseconds>(times[i] - times[i - 1]).count());
+    EXPECT_GE(longestMs, 1990);
+    EXPECT_LT(longestMs, 2200);
     EXPECT_EQ(1, ctrl.finished.load());
     EXPECT_FALSE(log.contains("Processing event "));
     EXPECT_FALSE(log.contains(" events from loop"));
     EXPECT_TRUE(log.contains("Stopped loop thread, 1"));
+}
+
+// Stopping is seen only between passes: while events keep coming a stop
+// request does not end the loop; the controller's idle answer does.
+TEST_F(LoopThreadTest, StopRequestDoesNotEndBusyLoopButIdleFalseDoes) {
+    ASSERT_TRUE(loop.start(5000));
+    ctrl.open();
+    ASSERT_TRUE(pollUntil([&] { return ctrl.idleCalls.load() > 0; }));
+    loop.requestStop();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(loop.addEvent(new JournalEvent(i, journal))) << "event " << i;
+        ASSERT_TRUE(pollUntil([&] { return journal.releasedCount() == size_t(i + 1); })) << "event " << i;
+    }
+    EXPECT_TRUE(loop.isRunning());
+    EXPECT_EQ(0, ctrl.finished.load());
+
+    auto last = new JournalEvent(20, journal);
+    last->action = [&] { ctrl.idleAnswer.store(false); };
+    ASSERT_TRUE(loop.addEvent(last));
+    ASSERT_TRUE(pollUntil([&] { return !loop.isRunning(); }));
+    EXPECT_EQ(21u, journal.releasedCount());
+    EXPECT_EQ(1, ctrl.finished.load());
 }
 
 TEST(BlockingQueueTest, PopTimesOutOnlyWhenNothingArrives) {

@@ -113,14 +113,17 @@ TEST_F(TimerEngineTest, FirstFiringComesAfterOnePeriod) {
 }
 
 // A 50 ms timer falls behind the 200 ms passes; it catches up one period per
-// pass instead of firing several times in one.
+// pass instead of firing several times in one. With a timer in the table the
+// thread sleeps 200 ms between passes, not the idle 1000 ms.
 TEST_F(TimerEngineTest, FiresAtMostOncePerPass) {
     RecordingCallback cb;
     engine.setTimer(50, &cb);
     ASSERT_TRUE(pollUntil([&] { return cb.calls() >= 4; }));
     auto times = cb.times();
-    for (size_t i = 1; i < times.size(); ++i)
+    for (size_t i = 1; i < times.size(); ++i) {
         EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(150)) << "firing " << i;
+        EXPECT_LT(times[i] - times[i - 1], std::chrono::milliseconds(700)) << "firing " << i;
+    }
 }
 
 TEST_F(TimerEngineTest, ThrowingCallbackIsLoggedAndFiresAgain) {
