@@ -41,9 +41,43 @@
 #include "velmar/interfaces/Wrapper.h"
 #include "velmar/interfaces/ZephConf.h"
 
+#include <type_traits>
+
 #include <gtest/gtest.h>
 
 namespace {
+
+// The list interfaces and the history provider are never deleted through the
+// interface and have no virtual destructor, so their first slot is their first
+// operation; every other interface starts with its destructor.
+static_assert(!std::has_virtual_destructor<IInstrumentInfo>::value, "no virtual destructor");
+static_assert(!std::has_virtual_destructor<IAccountData>::value, "no virtual destructor");
+static_assert(!std::has_virtual_destructor<IAccountsProvider>::value, "no virtual destructor");
+static_assert(!std::has_virtual_destructor<AsyncHistoryProvider>::value, "no virtual destructor");
+static_assert(!std::has_virtual_destructor<OrvaneBaseCallback>::value, "no virtual destructor");
+template <typename... T>
+constexpr bool allHaveVirtualDestructors() {
+    return (std::has_virtual_destructor<T>::value && ...);
+}
+static_assert(allHaveVirtualDestructors<
+                  RawPriceListener, RawPriceSource, PriceSource, PriceSourceProvider, IInstrumentsProvider,
+                  HistoryCallback, IOrderCallback, IOrderExecutor, OrvaneOrderCallbackFactory, TradingEventCallback,
+                  TradingEventSource, TimeProvider, TradingPropertyProvider, IOrvaneTableProvider, Tracer,
+                  AlertWriter, OrderLogger, ParameterProvider, StrategyParameterProvider, OrvaneParameterProvider,
+                  OrvaneCallbackFactory, TimerCallback, StrategyCommandProcessor, ProcessCommandSource,
+                  ProcessCommandListener, GlobalEventListener, OSProvider, StrategyConf, FxConf, ZephConf,
+                  ProcLoader>(),
+              "every other interface has a virtual destructor");
+
+// The numbers are what the broker and archive sources pass through.
+static_assert(IAccountData::MAINTENANCE_FIFO == 0 && IAccountData::MAINTENANCE_HEDGING == 1 &&
+                  IAccountData::MAINTENANCE_NETTING == 2,
+              "maintenance types");
+static_assert(IAccountData::LOT_SIZE_1K == 0 && IAccountData::LOT_SIZE_10K == 1 && IAccountData::LOT_SIZE_100K == 2 &&
+                  IAccountData::LOT_SIZE_OTHER == -1,
+              "lot sizes");
+static_assert(IInstrumentInfo::INSTRUMENT_TYPE_CURRENCY_PAIR == 1, "instrument type");
+static_assert(Tracer::LEVEL_STRATEGY == 0 && Tracer::LEVEL_PROCESS == 1, "trace levels");
 
 struct CountingTracer : Tracer {
     int calls = 0;
