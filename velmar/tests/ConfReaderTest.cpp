@@ -89,6 +89,30 @@ TEST_F(ConfReaderTest, ListsKeepEmptyPiecesAndLogEachEntry) {
     EXPECT_EQ(expected, log.messages());
 }
 
+TEST_F(ConfReaderTest, LogsEverythingAtDebugInReadingOrder) {
+    std::unique_ptr<RunInit> init = read(LocalProperties{{"allowed_libs", "a.so"},
+                                                         {"allowed_sites", "x.org;y.org"},
+                                                         {"replace_key_0", "/p"},
+                                                         {"replace_val_0", "/q"},
+                                                         {"http_replace_key_0", "http://x"},
+                                                         {"http_replace_val_0", "http://y"},
+                                                         {"init_stages", "1"},
+                                                         {"init_stage_0", "init_zeph_stage"}});
+    const std::vector<std::string> expected{"Allowed libs: 1",
+                                            "Allowed: a.so",
+                                            "Allowed sites: 2",
+                                            "Allowed site: x.org",
+                                            "Allowed site: y.org",
+                                            "replacement [/p] = /q",
+                                            "http replacement [http://x] = http://y",
+                                            "Loaded 1 of 1"};
+    EXPECT_EQ(expected, log.messages());
+    for (const LogCaptureForTesting::Line& line : log.lines()) {
+        EXPECT_EQ(10000, line.level) << line.message;
+        EXPECT_EQ("velmar", line.logger) << line.message;
+    }
+}
+
 TEST_F(ConfReaderTest, ReplacementPairsStopAtTheFirstEmptyKey) {
     struct Case {
         const char* name;
