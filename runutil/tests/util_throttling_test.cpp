@@ -95,14 +95,15 @@ TEST(ThrottlingTest, StatusShowsCountsAndLimits) {
 }
 
 TEST(ThrottlingTest, WallClockThrottleUsesTheSameWindows) {
-    Throttling t;
-    t.setLimitMin(1);
-    int code = 0;
     // Two calls within one minute of the wall clock, unless the minute turns between
-    // them: then the second call opens a new window and passes, so try once more.
+    // them: then the second call opens a new window and passes, so try once more with
+    // a fresh limiter (the old one has used up its new window).
     bool refused = false;
+    int code = 0;
     for (int attempt = 0; attempt < 2 && !refused; ++attempt) {
-        t.throttle(code);
+        Throttling t;
+        t.setLimitMin(1);
+        EXPECT_TRUE(t.throttle(code));
         refused = !t.throttle(code);
     }
     EXPECT_TRUE(refused);
