@@ -3,6 +3,7 @@
 // runner whose hooks answer as a test tells them.
 #include "runner/StrategyObserver.h"
 #include "runner/Velmar.h"
+#include "runutil/LogCapture.h"
 
 #include <atomic>
 #include <chrono>
@@ -123,4 +124,12 @@ inline bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Captured log lines of one level that contain the text.
+inline int countAt(const LogCaptureForTesting& log, int level, const std::string& text) {
+    int n = 0;
+    for (const LogCaptureForTesting::Line& l : log.lines())
+        if (l.level == level && l.message.find(text) != std::string::npos) ++n;
+    return n;
 }

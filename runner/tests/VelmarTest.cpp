@@ -56,7 +56,7 @@ TEST_F(VelmarTest, FailedPrepareReportsOnceStopsAndRefusesStart) {
     std::string startError;
     EXPECT_FALSE(runner.start(startError));
     EXPECT_EQ("Invalid status before start -1", startError);
-    EXPECT_EQ(1, log.count("Invalid status before start -1"));
+    EXPECT_EQ(1, countAt(log, log4cplus::ERROR_LOG_LEVEL, "Invalid status before start -1"));
     EXPECT_EQ(RunnerDef::STATUS_STOPPED, runner.getRunnerStatus());
     EXPECT_EQ(0, runner.getStrategyStatus());
     EXPECT_EQ(1u, observer.calls().size());
@@ -141,7 +141,7 @@ TEST_F(VelmarTest, SecondStopOnlyWarnsAndPrintsStoppedStatusUnsigned) {
     log.clear();
     EXPECT_TRUE(runner.stop(error, RunnerDef::STRATEGY_STATUS_PAUSED));
     EXPECT_EQ(1, log.count("Stopping strategy run-7 status 1 stopped 4294967295"));
-    EXPECT_EQ(1, log.count("Strategy already stopped"));
+    EXPECT_EQ(1, countAt(log, log4cplus::WARN_LOG_LEVEL, "Strategy already stopped"));
     EXPECT_EQ(2u, observer.calls().size());
     EXPECT_EQ(std::vector<int32_t>{0}, runner.stopCodes());
     EXPECT_EQ(RunnerDef::STRATEGY_STATUS_DONE, runner.getStrategyStatus());

@@ -5,6 +5,7 @@
 #include "runutil/LoopThread.h"
 #include "runutil/RunnerEvent.h"
 #include "runutil/TimeUtil.h"
+#include "log_lines.h"
 #include "thread_wait.h"
 
 #include <gtest/gtest.h>
@@ -256,7 +257,7 @@ TEST_P(LoopErrorTest, FailedEventIsReleasedAndControllerDecides) {
         EXPECT_FALSE(log.contains("Loop stopped due to fatal error: "));
     } else {
         EXPECT_EQ(1, ctrl.finished.load());
-        EXPECT_TRUE(log.contains("Loop stopped due to fatal error: event 2 failed"));
+        EXPECT_EQ(1, countAt(log, log4cplus::WARN_LOG_LEVEL, "Loop stopped due to fatal error: event 2 failed"));
         EXPECT_TRUE(log.contains("Stopped loop thread, 1"));
         // The loop has ended: later events stay with the caller.
         auto later = std::make_unique<JournalEvent>(4, journal);
@@ -331,7 +332,7 @@ TEST_P(LoopBacklogTest, WarnsOnlyAboveHundredRemaining) {
     ASSERT_TRUE(pollUntil([&] { return journal.releasedCount() == size_t(GetParam().queued); }));
     EXPECT_EQ(GetParam().warnings, log.count("Loop qsize is "));
     if (GetParam().warnings) {
-        EXPECT_TRUE(log.contains("Loop qsize is 101"));
+        EXPECT_EQ(1, countAt(log, log4cplus::WARN_LOG_LEVEL, "Loop qsize is 101"));
     }
     EXPECT_FALSE(log.contains("Loop qsize is 100"));
 }

@@ -3,6 +3,7 @@
 #include "runutil/LogCapture.h"
 #include "runutil/TimerEngine.h"
 #include "runutil/TimerEngineImpl.h"
+#include "log_lines.h"
 #include "thread_wait.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST_F(TimerEngineTest, TwentyFirstTimerIsRefusedWithoutUsingAnIdentifier) {
     }
     RecordingCallback refused;
     EXPECT_EQ(-1, engine.setTimer(HOUR_MS, &refused));
-    EXPECT_EQ(1, log.count("Set timer failed: limit exceeded"));
+    EXPECT_EQ(1, countAt(log, log4cplus::WARN_LOG_LEVEL, "Set timer failed: limit exceeded"));
     EXPECT_FALSE(refused.isDone());
 
     ASSERT_EQ(1, engine.killTimer(last));
@@ -132,7 +133,7 @@ TEST_F(TimerEngineTest, ThrowingCallbackIsLoggedAndFiresAgain) {
     cb.action = [](int) { throw std::runtime_error("boom"); };
     engine.setTimer(10, &cb);
     ASSERT_TRUE(pollUntil([&] { return cb.calls() >= 2; }));
-    EXPECT_GE(log.count("Timer callback thrown exception"), 1);
+    EXPECT_GE(countAt(log, log4cplus::ERROR_LOG_LEVEL, "Timer callback thrown exception"), 1);
     EXPECT_TRUE(engine.isRunning());
 }
 
