@@ -7,8 +7,11 @@
 #include "orvane3/OSProvider.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -181,6 +184,46 @@ TEST(ScriptSandboxJs, AScriptFindsNothingButTheHost) {
     EXPECT_EQ(host->traces, expected);
     inst.reset();
     manager->release();
+}
+
+// A script whose object throws while it is converted (a getter) must not
+// spoil the conversions that follow.
+TEST(ScriptSandboxJs, AThrowingGetterLeavesLaterOrdersWhole) {
+    char tmpl[] = "/tmp/getter-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const std::string dir = tmpl;
+    std::ofstream(dir + "/getter.js")
+        << "var strategy = { id: 'GETTER_PROBE' };\n"
+           "function prepare() {\n"
+           "  var bad = {};\n"
+           "  Object.defineProperty(bad, 'Amount', { enumerable: true,\n"
+           "    get: function () { throw new Error('no amount'); } });\n"
+           "  var refused = 0;\n"
+           "  for (var i = 0; i < 40; ++i) { try { host.order(bad); } catch (e) { ++refused; } }\n"
+           "  host.trace('refused ' + refused);\n"
+           "  host.order({ Command: 'CreateOCO', children: [ { Rate: 1.5 } ] });\n"
+           "}\n";
+    ObjRef<testing::TestHost> host(new testing::TestHost);
+    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
+    if (IError* e = testing::loadFolder(manager, host.get(), dir, LANGUAGE_JAVASCRIPT, OBJECT_STRATEGY)) {
+        ADD_FAILURE() << e->text();
+        e->release();
+    }
+    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+    ASSERT_NE(all->find("GETTER_PROBE"), nullptr);
+    testing::TickFeed feed;
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(all->find("GETTER_PROBE")->as<IStrategyProfile>()->createInstance(
+        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << (error ? error->text() : "");
+    EXPECT_EQ(host->traces, std::vector<std::string>{"refused 40"});
+    ASSERT_EQ(1u, host->terminal->orders.size());
+    EXPECT_EQ(host->terminal->orders[0].fields,
+              (std::vector<std::string>{"Command=CreateOCO", "children.[0].Rate=1.500000"}));
+    inst.reset();
+    manager->release();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace

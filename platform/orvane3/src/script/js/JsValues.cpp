@@ -23,8 +23,6 @@ duk_ret_t finalizer(duk_context* ctx) {
     return 0;
 }
 
-thread_local int gDepth = 0;
-
 // A canonical array index ("0", "12"; not "01" or "-1").
 bool arrayIndex(const char* key, unsigned long& out) {
     if (!*key || (key[0] == '0' && key[1])) return false;
@@ -83,7 +81,13 @@ void pushValue(duk_context* ctx, const ParameterValue& v) {
     }
 }
 
-ParameterValue toValue(duk_context* ctx, duk_idx_t idx) {
+namespace {
+IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth);
+
+// `depth` is the nesting of the object being read. It travels as an argument:
+// a getter that throws unwinds past these frames, and state kept outside them
+// would stay behind.
+ParameterValue toValueAt(duk_context* ctx, duk_idx_t idx, int depth) {
     ParameterValue v;
     if (duk_is_boolean(ctx, idx)) {
         v.setBool(duk_get_boolean(ctx, idx));
@@ -96,17 +100,16 @@ ParameterValue toValue(duk_context* ctx, duk_idx_t idx) {
     } else if (duk_is_string(ctx, idx)) {
         v.setString(duk_get_string(ctx, idx));
     } else if (duk_is_object(ctx, idx) && !duk_is_function(ctx, idx)) {
-        ObjRef<IValueMap> map(toValueMap(ctx, idx));
+        ObjRef<IValueMap> map(toValueMapAt(ctx, idx, depth + 1));
         v.setObject(map.get());
     }
     return v;
 }
 
-IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx) {
+IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth) {
     idx = duk_normalize_index(ctx, idx);
     IValueMap* map = ValueMap::create();
-    if (gDepth >= 32 || !duk_check_stack(ctx, 8)) return map;  // cut a cycle or a deep nest
-    ++gDepth;
+    if (depth >= 32 || !duk_check_stack(ctx, 8)) return map;  // cut a cycle or a deep nest
     std::vector<std::string> names;
     std::vector<unsigned long> indexes;
     duk_enum(ctx, idx, DUK_ENUM_OWN_PROPERTIES_ONLY);
@@ -124,17 +127,22 @@ IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx) {
     std::sort(indexes.begin(), indexes.end());
     for (const std::string& n : names) {
         duk_get_prop_lstring(ctx, idx, n.data(), n.size());
-        map->setValue(n.c_str(), toValue(ctx, -1));
+        map->setValue(n.c_str(), toValueAt(ctx, -1, depth));
         duk_pop(ctx);
     }
     for (unsigned long i : indexes) {
         duk_get_prop_index(ctx, idx, static_cast<duk_uarridx_t>(i));
-        map->addValue(toValue(ctx, -1));
+        map->addValue(toValueAt(ctx, -1, depth));
         duk_pop(ctx);
     }
-    --gDepth;
     return map;
 }
+
+}  // namespace
+
+ParameterValue toValue(duk_context* ctx, duk_idx_t idx) { return toValueAt(ctx, idx, 0); }
+
+IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx) { return toValueMapAt(ctx, idx, 0); }
 
 }  // namespace js
 }  // namespace orvane3
