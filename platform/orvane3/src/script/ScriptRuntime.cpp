@@ -4,6 +4,7 @@
 #include "script/js/JsRuntime.h"
 #include "script/lua/LuaRuntime.h"
 
+#include <cmath>
 #include <set>
 
 namespace orvane3 {
@@ -85,6 +86,165 @@ bool checkDeclaration(ScriptDecl& decl, std::string& why) {
     }
     if (decl.objectType == OBJECT_INDICATOR && decl.outputs.empty()) decl.outputs.push_back(decl.id);
     return true;
+}
+
+namespace {
+
+// A declared value as the parameter type wants it; false when it does not fit
+// (an int must be a whole number within 32 bits).
+bool fitValue(int type, const ParameterValue& raw, ParameterValue& out) {
+    bool number = raw.type() == PT_INT || raw.type() == PT_DOUBLE;
+    switch (type) {
+        case PT_BOOL:
+            if (raw.type() != PT_BOOL) return false;
+            out.setBool(raw.getBool());
+            return true;
+        case PT_INT:
+        case PT_COLOR: {
+            double n = raw.getDouble();
+            if (!number || n != std::floor(n) || std::fabs(n) > 2147483647.0) return false;
+            if (type == PT_INT)
+                out.setInt(static_cast<int>(n));
+            else
+                out.setColor(static_cast<int>(n));
+            return true;
+        }
+        case PT_DOUBLE:
+        case PT_DATE:
+            if (!number) return false;
+            if (type == PT_DOUBLE)
+                out.setDouble(raw.getDouble());
+            else
+                out.setDate(raw.getDouble());
+            return true;
+        case PT_STRING:
+        case PT_FILE:
+            if (raw.type() != PT_STRING) return false;
+            if (type == PT_STRING)
+                out.setString(raw.getString());
+            else
+                out.setFile(raw.getString());
+            return true;
+        default: return false;
+    }
+}
+
+void typeDefault(int type, ParameterValue& out) {
+    switch (type) {
+        case PT_BOOL: out.setBool(false); break;
+        case PT_INT: out.setInt(0); break;
+        case PT_COLOR: out.setColor(0); break;
+        case PT_DOUBLE: out.setDouble(0); break;
+        case PT_DATE: out.setDate(0); break;
+        case PT_STRING: out.setString(""); break;
+        case PT_FILE: out.setFile(""); break;
+        default: out.setNull(); break;
+    }
+}
+
+// A field's value; null when absent or nil.
+const ParameterValue* field(const IValueMap* map, const char* name) {
+    const ParameterValue* v = map ? map->find(name) : nullptr;
+    return v && !v->isNull() ? v : nullptr;
+}
+
+std::string textField(const IValueMap* map, const char* name) {
+    const ParameterValue* v = field(map, name);
+    return v && v->type() == PT_STRING ? v->getString() : "";
+}
+
+bool numberField(const IValueMap* map, const char* name, double& out) {
+    const ParameterValue* v = field(map, name);
+    if (!v || (v->type() != PT_INT && v->type() != PT_DOUBLE)) return false;
+    out = v->getDouble();
+    return true;
+}
+
+IValueMap* mapOf(const ParameterValue* v) {
+    return v && v->getObject() ? v->getObject()->as<IValueMap>() : nullptr;
+}
+
+// The unnamed entries of a list field, in order (none when it is no list).
+std::vector<const ParameterValue*> listField(const IValueMap* map, const char* name) {
+    std::vector<const ParameterValue*> items;
+    const IValueMap* list = mapOf(field(map, name));
+    for (int i = 0; list && i < list->count(); ++i)
+        if (!*list->name(i)) items.push_back(list->value(i));
+    return items;
+}
+
+bool readParameter(const IValueMap* p, ParameterDecl& d, std::string& why) {
+    d.id = textField(p, "id");
+    d.name = textField(p, "name");
+    d.description = textField(p, "description");
+    std::string typeName = textField(p, "type");
+    d.type = parameterTypeByName(typeName, d.flags);
+    if (d.type == PT_NONE) {
+        why = "parameter " + d.id + ": unknown type '" + typeName + "'";
+        return false;
+    }
+    const ParameterValue* def = field(p, "default");
+    if (!def) {
+        typeDefault(d.type, d.defaultValue);
+    } else if (!fitValue(d.type, *def, d.defaultValue)) {
+        why = "parameter " + d.id + ": default does not fit type " + typeName;
+        return false;
+    }
+    numberField(p, "min", d.minimum);
+    numberField(p, "max", d.maximum);
+    for (const ParameterValue* a : listField(p, "alternatives")) {
+        ParameterValue v;
+        if (!fitValue(d.type, *a, v)) {
+            why = "parameter " + d.id + ": alternative does not fit type";
+            return false;
+        }
+        d.alternatives.push_back(v);
+    }
+    return true;
+}
+
+bool readDeclaration(const IValueMap* table, int objectType, const char* tableWord,
+                     ScriptDecl& decl, std::string& why) {
+    if (!table) {
+        why = "missing";
+        return false;
+    }
+    decl.objectType = objectType;
+    decl.id = textField(table, "id");
+    decl.name = textField(table, "name");
+    decl.description = textField(table, "description");
+    int n = 0;
+    for (const ParameterValue* item : listField(table, "parameters")) {
+        ++n;
+        const IValueMap* p = mapOf(item);
+        if (!p) {
+            why = "parameter " + std::to_string(n) + " is not " + tableWord;
+            return false;
+        }
+        ParameterDecl d;
+        if (!readParameter(p, d, why)) return false;
+        decl.params.push_back(std::move(d));
+    }
+    for (const ParameterValue* o : listField(table, "outputs")) {
+        if (o->type() != PT_STRING) {
+            why = "outputs must be names";
+            return false;
+        }
+        decl.outputs.push_back(o->getString());
+    }
+    return checkDeclaration(decl, why);
+}
+
+}  // namespace
+
+bool declarationFromMap(const IValueMap* table, int objectType, const char* tableWord,
+                        const std::string& scriptPath, ScriptDecl& decl, IError** error) {
+    std::string why;
+    if (readDeclaration(table, objectType, tableWord, decl, why)) return true;
+    std::string text =
+        std::string(objectType == OBJECT_INDICATOR ? "indicator" : "strategy") + " declaration: " + why;
+    ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_SYNTAX, text.c_str(), scriptPath.c_str(), 0);
+    return false;
 }
 
 }  // namespace orvane3

@@ -74,4 +74,14 @@ std::unique_ptr<ScriptRuntime> createRuntime(int language, const RuntimeContext&
 int parameterTypeByName(const std::string& name, int& flags);
 bool checkDeclaration(ScriptDecl& decl, std::string& why);
 
+// Reads the `strategy` or `indicator` declaration of a script from its table
+// converted to a value map by the binding (null: the script left none): id,
+// name, description, parameters (a list of tables: id, name, description,
+// type, default, min, max, alternatives) and outputs (a list of names), then
+// checkDeclaration. `tableWord` is what the script's language calls a table
+// ("a table", "an object").
+// On failure an error (stage 3, code 2) naming the script file.
+bool declarationFromMap(const IValueMap* table, int objectType, const char* tableWord,
+                        const std::string& scriptPath, ScriptDecl& decl, IError** error);
+
 }  // namespace orvane3

@@ -5,9 +5,9 @@
 
 #include <duktape.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace orvane3 {
 namespace {
@@ -150,148 +150,11 @@ bool JsRuntime::load(const std::string& text, IError** error) {
 
 namespace {
 
-struct DeclCall {
-    int objectType;
-    ScriptDecl* decl;
-    std::string why;
-};
-
-std::string stringProp(duk_context* ctx, duk_idx_t idx, const char* key) {
-    duk_get_prop_string(ctx, idx, key);
-    std::string s = duk_is_string(ctx, -1) ? duk_get_string(ctx, -1) : "";
-    duk_pop(ctx);
-    return s;
-}
-
-bool typedValue(duk_context* ctx, int type, ParameterValue& out) {
-    switch (type) {
-        case PT_BOOL:
-            if (!duk_is_boolean(ctx, -1)) return false;
-            out.setBool(duk_get_boolean(ctx, -1));
-            return true;
-        case PT_INT:
-        case PT_COLOR: {
-            if (!duk_is_number(ctx, -1)) return false;
-            double n = duk_get_number(ctx, -1);
-            if (n != std::floor(n) || std::fabs(n) > 2147483647.0) return false;
-            if (type == PT_INT)
-                out.setInt(static_cast<int>(n));
-            else
-                out.setColor(static_cast<int>(n));
-            return true;
-        }
-        case PT_DOUBLE:
-        case PT_DATE:
-            if (!duk_is_number(ctx, -1)) return false;
-            if (type == PT_DOUBLE)
-                out.setDouble(duk_get_number(ctx, -1));
-            else
-                out.setDate(duk_get_number(ctx, -1));
-            return true;
-        case PT_STRING:
-        case PT_FILE:
-            if (!duk_is_string(ctx, -1)) return false;
-            if (type == PT_STRING)
-                out.setString(duk_get_string(ctx, -1));
-            else
-                out.setFile(duk_get_string(ctx, -1));
-            return true;
-        default: return false;
-    }
-}
-
-void typeDefault(int type, ParameterValue& out) {
-    switch (type) {
-        case PT_BOOL: out.setBool(false); break;
-        case PT_INT: out.setInt(0); break;
-        case PT_COLOR: out.setColor(0); break;
-        case PT_DOUBLE: out.setDouble(0); break;
-        case PT_DATE: out.setDate(0); break;
-        case PT_STRING: out.setString(""); break;
-        case PT_FILE: out.setFile(""); break;
-        default: break;
-    }
-}
-
 // Runs inside duk_safe_call: a getter of the script that throws ends here.
 duk_ret_t readDecl(duk_context* ctx, void* udata) {
-    DeclCall* c = static_cast<DeclCall*>(udata);
-    ScriptDecl& decl = *c->decl;
-    const char* global = c->objectType == OBJECT_INDICATOR ? "indicator" : "strategy";
-    if (!duk_get_global_string(ctx, global) || !duk_is_object(ctx, -1)) {
-        c->why = "missing";
-        return 0;
-    }
-    duk_idx_t t = duk_get_top_index(ctx);
-    decl.objectType = c->objectType;
-    decl.id = stringProp(ctx, t, "id");
-    decl.name = stringProp(ctx, t, "name");
-    decl.description = stringProp(ctx, t, "description");
-    if (duk_get_prop_string(ctx, t, "parameters") && duk_is_array(ctx, -1)) {
-        duk_idx_t ps = duk_get_top_index(ctx);
-        duk_size_t n = duk_get_length(ctx, ps);
-        for (duk_size_t i = 0; i < n; ++i) {
-            duk_get_prop_index(ctx, ps, static_cast<duk_uarridx_t>(i));
-            if (!duk_is_object(ctx, -1)) {
-                c->why = "parameter " + std::to_string(i + 1) + " is not an object";
-                return 0;
-            }
-            duk_idx_t p = duk_get_top_index(ctx);
-            ParameterDecl d;
-            d.id = stringProp(ctx, p, "id");
-            d.name = stringProp(ctx, p, "name");
-            d.description = stringProp(ctx, p, "description");
-            std::string typeName = stringProp(ctx, p, "type");
-            d.type = parameterTypeByName(typeName, d.flags);
-            if (d.type == PT_NONE) {
-                c->why = "parameter " + d.id + ": unknown type '" + typeName + "'";
-                return 0;
-            }
-            duk_get_prop_string(ctx, p, "default");
-            if (duk_is_undefined(ctx, -1)) {
-                typeDefault(d.type, d.defaultValue);
-            } else if (!typedValue(ctx, d.type, d.defaultValue)) {
-                c->why = "parameter " + d.id + ": default does not fit type " + typeName;
-                return 0;
-            }
-            duk_pop(ctx);
-            if (duk_get_prop_string(ctx, p, "min") && duk_is_number(ctx, -1)) d.minimum = duk_get_number(ctx, -1);
-            duk_pop(ctx);
-            if (duk_get_prop_string(ctx, p, "max") && duk_is_number(ctx, -1)) d.maximum = duk_get_number(ctx, -1);
-            duk_pop(ctx);
-            if (duk_get_prop_string(ctx, p, "alternatives") && duk_is_array(ctx, -1)) {
-                duk_idx_t a = duk_get_top_index(ctx);
-                duk_size_t m = duk_get_length(ctx, a);
-                for (duk_size_t j = 0; j < m; ++j) {
-                    duk_get_prop_index(ctx, a, static_cast<duk_uarridx_t>(j));
-                    ParameterValue v;
-                    if (!typedValue(ctx, d.type, v)) {
-                        c->why = "parameter " + d.id + ": alternative does not fit type";
-                        return 0;
-                    }
-                    d.alternatives.push_back(v);
-                    duk_pop(ctx);
-                }
-            }
-            duk_pop(ctx);
-            decl.params.push_back(std::move(d));
-            duk_pop(ctx);
-        }
-    }
-    duk_pop(ctx);
-    if (duk_get_prop_string(ctx, t, "outputs") && duk_is_array(ctx, -1)) {
-        duk_idx_t o = duk_get_top_index(ctx);
-        duk_size_t n = duk_get_length(ctx, o);
-        for (duk_size_t i = 0; i < n; ++i) {
-            duk_get_prop_index(ctx, o, static_cast<duk_uarridx_t>(i));
-            if (!duk_is_string(ctx, -1)) {
-                c->why = "outputs must be names";
-                return 0;
-            }
-            decl.outputs.push_back(duk_get_string(ctx, -1));
-            duk_pop(ctx);
-        }
-    }
+    auto* c = static_cast<std::pair<const char*, IValueMap*>*>(udata);
+    if (duk_get_global_string(ctx, c->first) && duk_is_object(ctx, -1))
+        c->second = js::toValueMap(ctx, -1);
     duk_pop(ctx);
     return 0;
 }
@@ -327,23 +190,16 @@ duk_ret_t bindGlobals(duk_context* ctx, void* udata) {
 }  // namespace
 
 bool JsRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** error) {
-    DeclCall c{objectType, &decl, ""};
-    const char* global = objectType == OBJECT_INDICATOR ? "indicator" : "strategy";
+    std::pair<const char*, IValueMap*> c{objectType == OBJECT_INDICATOR ? "indicator" : "strategy",
+                                         nullptr};
     if (duk_safe_call(ctx_, readDecl, &c, 0, 1) != DUK_EXEC_SUCCESS) {
+        if (c.second) c.second->release();
         makeError(error, CODE_SYNTAX);
         return false;
     }
     duk_pop(ctx_);
-    if (c.why.empty() && !checkDeclaration(decl, c.why)) {
-        // falls through to the report below
-    }
-    if (!c.why.empty()) {
-        std::string text = std::string(global) + " declaration: " + c.why;
-        ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_SYNTAX, text.c_str(),
-                                 rc_.scriptPath.c_str(), 0);
-        return false;
-    }
-    return true;
+    ObjRef<IValueMap> table(c.second);
+    return declarationFromMap(table.get(), objectType, "an object", rc_.scriptPath, decl, error);
 }
 
 bool JsRuntime::bind(ScriptBridge* bridge, IError** error) {

@@ -3,7 +3,6 @@
 #include "script/ScriptBridge.h"
 #include "script/lua/LuaSupport.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace orvane3 {
@@ -217,137 +216,13 @@ bool LuaRuntime::hasFunction(const char* name) {
     return t == LUA_TFUNCTION;
 }
 
-namespace {
-
-std::string stringField(lua_State* L, int idx, const char* key) {
-    rawField(L, idx, key);
-    std::string s = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return s;
-}
-
-// The value at the top as the parameter type; false when it does not fit.
-bool typedValue(lua_State* L, int type, ParameterValue& out) {
-    int t = lua_type(L, -1);
-    switch (type) {
-        case PT_BOOL:
-            if (t != LUA_TBOOLEAN) return false;
-            out.setBool(lua_toboolean(L, -1));
-            return true;
-        case PT_INT:
-        case PT_COLOR: {
-            if (t != LUA_TNUMBER) return false;
-            lua_Number n = lua_tonumber(L, -1);
-            if (n != std::floor(n) || std::fabs(n) > 2147483647.0) return false;
-            if (type == PT_INT)
-                out.setInt(static_cast<int>(n));
-            else
-                out.setColor(static_cast<int>(n));
-            return true;
-        }
-        case PT_DOUBLE:
-        case PT_DATE:
-            if (t != LUA_TNUMBER) return false;
-            if (type == PT_DOUBLE)
-                out.setDouble(lua_tonumber(L, -1));
-            else
-                out.setDate(lua_tonumber(L, -1));
-            return true;
-        case PT_STRING:
-        case PT_FILE:
-            if (t != LUA_TSTRING) return false;
-            if (type == PT_STRING)
-                out.setString(lua_tostring(L, -1));
-            else
-                out.setFile(lua_tostring(L, -1));
-            return true;
-        default: return false;
-    }
-}
-
-void typeDefault(int type, ParameterValue& out) {
-    switch (type) {
-        case PT_BOOL: out.setBool(false); break;
-        case PT_INT: out.setInt(0); break;
-        case PT_COLOR: out.setColor(0); break;
-        case PT_DOUBLE: out.setDouble(0); break;
-        case PT_DATE: out.setDate(0); break;
-        case PT_STRING: out.setString(""); break;
-        case PT_FILE: out.setFile(""); break;
-        default: out.setNull(); break;
-    }
-}
-
-}  // namespace
-
 bool LuaRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** error) {
     const char* global = objectType == OBJECT_INDICATOR ? "indicator" : "strategy";
-    auto fail = [&](const std::string& why) {
-        std::string text = std::string(global) + " declaration: " + why;
-        ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_SYNTAX, text.c_str(),
-                                 ctx_.scriptPath.c_str(), 0);
-        lua_settop(L_, 0);
-        return false;
-    };
-    if (rawGlobal(L_, global) != LUA_TTABLE) return fail("missing");
-    int t = lua_gettop(L_);
-    decl.objectType = objectType;
-    decl.id = stringField(L_, t, "id");
-    decl.name = stringField(L_, t, "name");
-    decl.description = stringField(L_, t, "description");
-    if (rawField(L_, t, "parameters") == LUA_TTABLE) {
-        int ps = lua_gettop(L_);
-        lua_Integer n = (lua_Integer)lua_rawlen(L_, ps);
-        for (lua_Integer i = 1; i <= n; ++i) {
-            if (lua_rawgeti(L_, ps, i) != LUA_TTABLE) return fail("parameter " + std::to_string(i) + " is not a table");
-            int p = lua_gettop(L_);
-            ParameterDecl d;
-            d.id = stringField(L_, p, "id");
-            d.name = stringField(L_, p, "name");
-            d.description = stringField(L_, p, "description");
-            std::string typeName = stringField(L_, p, "type");
-            d.type = parameterTypeByName(typeName, d.flags);
-            if (d.type == PT_NONE) return fail("parameter " + d.id + ": unknown type '" + typeName + "'");
-            if (rawField(L_, p, "default") == LUA_TNIL)
-                typeDefault(d.type, d.defaultValue);
-            else if (!typedValue(L_, d.type, d.defaultValue))
-                return fail("parameter " + d.id + ": default does not fit type " + typeName);
-            lua_pop(L_, 1);
-            if (rawField(L_, p, "min") == LUA_TNUMBER) d.minimum = lua_tonumber(L_, -1);
-            lua_pop(L_, 1);
-            if (rawField(L_, p, "max") == LUA_TNUMBER) d.maximum = lua_tonumber(L_, -1);
-            lua_pop(L_, 1);
-            if (rawField(L_, p, "alternatives") == LUA_TTABLE) {
-                int a = lua_gettop(L_);
-                lua_Integer m = (lua_Integer)lua_rawlen(L_, a);
-                for (lua_Integer j = 1; j <= m; ++j) {
-                    lua_rawgeti(L_, a, j);
-                    ParameterValue v;
-                    if (!typedValue(L_, d.type, v)) return fail("parameter " + d.id + ": alternative does not fit type");
-                    d.alternatives.push_back(v);
-                    lua_pop(L_, 1);
-                }
-            }
-            lua_pop(L_, 1);
-            decl.params.push_back(std::move(d));
-            lua_pop(L_, 1);
-        }
-    }
-    lua_pop(L_, 1);
-    if (rawField(L_, t, "outputs") == LUA_TTABLE) {
-        int o = lua_gettop(L_);
-        lua_Integer n = (lua_Integer)lua_rawlen(L_, o);
-        for (lua_Integer i = 1; i <= n; ++i) {
-            lua_rawgeti(L_, o, i);
-            if (lua_type(L_, -1) != LUA_TSTRING) return fail("outputs must be names");
-            decl.outputs.push_back(lua_tostring(L_, -1));
-            lua_pop(L_, 1);
-        }
-    }
+    ObjRef<IValueMap> table;
+    // Raw reads: no metamethod of the script's table runs here.
+    if (rawGlobal(L_, global) == LUA_TTABLE) table.reset(lua::toValueMap(L_, -1));
     lua_settop(L_, 0);
-    std::string why;
-    if (!checkDeclaration(decl, why)) return fail(why);
-    return true;
+    return declarationFromMap(table.get(), objectType, "a table", ctx_.scriptPath, decl, error);
 }
 
 bool LuaRuntime::bind(ScriptBridge* bridge, IError** error) {
