@@ -226,5 +226,43 @@ TEST(ScriptSandboxJs, AThrowingGetterLeavesLaterOrdersWhole) {
     std::filesystem::remove_all(dir, ec);
 }
 
+// What a script throws is read without running more of the script unguarded:
+// a thrown object whose getters throw still fails the call with a clear error.
+TEST(ScriptSandboxJs, AThrownObjectWithThrowingGettersFailsTheCallCleanly) {
+    char tmpl[] = "/tmp/thrown-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const std::string dir = tmpl;
+    std::ofstream(dir + "/thrown.js")
+        << "var strategy = { id: 'THROWN_PROBE' };\n"
+           "function update() {\n"
+           "  var bad = function () { throw new Error('getter'); };\n"
+           "  throw Object.create(Object.prototype, { stack: { get: bad }, lineNumber: { get: bad } });\n"
+           "}\n";
+    ObjRef<testing::TestHost> host(new testing::TestHost);
+    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
+    if (IError* e = testing::loadFolder(manager, host.get(), dir, LANGUAGE_JAVASCRIPT, OBJECT_STRATEGY)) {
+        ADD_FAILURE() << e->text();
+        e->release();
+    }
+    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+    ASSERT_NE(all->find("THROWN_PROBE"), nullptr);
+    testing::TickFeed feed;
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(all->find("THROWN_PROBE")->as<IStrategyProfile>()->createInstance(
+        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << (error ? error->text() : "");
+    feed.add(1.0);
+    EXPECT_FALSE(inst->update(&error));
+    ASSERT_NE(nullptr, error);
+    EXPECT_EQ(STAGE_SCRIPT, error->stage());
+    EXPECT_EQ(dir + "/thrown.js", error->file(0));
+    EXPECT_EQ(4, error->line(0)) << error->text();
+    error->release();
+    inst.reset();
+    manager->release();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 }  // namespace
 }  // namespace orvane3

@@ -247,4 +247,13 @@ bool declarationFromMap(const IValueMap* table, int objectType, const char* tabl
     return false;
 }
 
+void storeScriptError(IError** error, int code, const std::string& message,
+                      const std::string& file, int line, const std::vector<ScriptFrame>& frames) {
+    if (!error) return;
+    IError* e = ErrorFactory::create(STAGE_SCRIPT, code, message.c_str(), file.c_str(), line);
+    for (const ScriptFrame& f : frames) e->addEntry(f.file.c_str(), f.line, f.where.c_str());
+    if (*error) (*error)->release();
+    *error = e;
+}
+
 }  // namespace orvane3

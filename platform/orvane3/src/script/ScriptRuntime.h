@@ -45,7 +45,14 @@ struct RuntimeContext {
 
 class ScriptRuntime {
 public:
+    explicit ScriptRuntime(const RuntimeContext& context) : context_(context) {}
     virtual ~ScriptRuntime() = default;
+    ScriptRuntime(const ScriptRuntime&) = delete;
+    ScriptRuntime& operator=(const ScriptRuntime&) = delete;
+
+    // For the C functions of the bindings.
+    ScriptBridge* bridge() const { return bridge_; }
+    const RuntimeContext& context() const { return context_; }
 
     // Compiles and runs the top level of the script.
     virtual bool load(const std::string& text, IError** error) = 0;
@@ -64,7 +71,24 @@ public:
                               IError** error) = 0;
     virtual void dropCallback(int ref) = 0;
     virtual void* vmHandle() = 0;
+
+protected:
+    const RuntimeContext context_;
+    ScriptBridge* bridge_ = nullptr;  // set by bind
 };
+
+// One frame of the stack a script error unwound.
+struct ScriptFrame {
+    std::string file;
+    int line;
+    std::string where;  // e.g. "in function 'update'"
+};
+
+// Stores a new script error (stage 3) in *error, replacing one already there
+// (null slot: nothing happens): the message at file:line as entry 0, then one
+// entry per frame, innermost first.
+void storeScriptError(IError** error, int code, const std::string& message,
+                      const std::string& file, int line, const std::vector<ScriptFrame>& frames);
 
 std::unique_ptr<ScriptRuntime> createRuntime(int language, const RuntimeContext& context);
 

@@ -20,19 +20,14 @@ void fatalHandler(void*, const char* msg) {
     std::abort();
 }
 
-// Duktape.errCreate: remembers the innermost script position of every new
-// error (errors raised by the binding's C functions are otherwise blamed on
-// C code).
-duk_ret_t errCreate(duk_context* ctx) {
-    if (!duk_is_object(ctx, 0) || duk_has_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"))) {
-        duk_dup(ctx, 0);
-        return 1;
-    }
+// The innermost script position on the call stack: pushes its file name and
+// answers its line, or pushes nothing and answers 0.
+duk_int_t pushInnermostPosition(duk_context* ctx) {
     for (duk_int_t level = -1; level >= -64; --level) {
         duk_inspect_callstack_entry(ctx, level);
         if (duk_is_undefined(ctx, -1)) {
             duk_pop(ctx);
-            break;
+            return 0;
         }
         duk_get_prop_string(ctx, -1, "lineNumber");
         duk_int_t line = duk_get_int(ctx, -1);
@@ -41,15 +36,41 @@ duk_ret_t errCreate(duk_context* ctx) {
             duk_get_prop_string(ctx, -1, "function");
             duk_get_prop_string(ctx, -1, "fileName");
             if (duk_is_string(ctx, -1)) {
-                duk_put_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("file"));
-                duk_push_int(ctx, line);
-                duk_put_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"));
-                duk_pop_2(ctx);
-                break;
+                duk_replace(ctx, -3);
+                duk_pop(ctx);
+                return line;
             }
             duk_pop_2(ctx);
         }
         duk_pop(ctx);
+    }
+    return 0;
+}
+
+// Duktape.errCreate: remembers the innermost script position of every new
+// error (errors raised by the binding's C functions are otherwise blamed on
+// C code).
+duk_ret_t errCreate(duk_context* ctx) {
+    if (duk_is_object(ctx, 0) && !duk_has_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"))) {
+        if (duk_int_t line = pushInnermostPosition(ctx)) {
+            duk_put_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("file"));
+            duk_push_int(ctx, line);
+            duk_put_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"));
+        }
+    }
+    duk_dup(ctx, 0);
+    return 1;
+}
+
+// Duktape.errThrow: where a value that is no error object (a text, a plain
+// object) was thrown; such a value cannot carry its position itself.
+duk_ret_t errThrow(duk_context* ctx) {
+    bool positioned = duk_is_object(ctx, 0) && duk_has_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"));
+    if (!positioned) {
+        if (duk_int_t line = pushInnermostPosition(ctx)) {
+            if (JsRuntime* rt = js::runtimeOf(ctx)) rt->noteThrow(duk_get_string(ctx, -1), line);
+            duk_pop(ctx);
+        }
     }
     duk_dup(ctx, 0);
     return 1;
@@ -78,59 +99,83 @@ bool parseFrame(const std::string& frame, std::string& file, int& line, std::str
 }  // namespace
 
 JsRuntime::JsRuntime(const RuntimeContext& context)
-    : ctx_(duk_create_heap(nullptr, nullptr, nullptr, this, fatalHandler)), rc_(context) {
+    : ScriptRuntime(context),
+      ctx_(duk_create_heap(nullptr, nullptr, nullptr, this, fatalHandler)) {
     js::setRuntime(ctx_, this);
     duk_get_global_string(ctx_, "Duktape");
     duk_push_c_function(ctx_, errCreate, 1);
     duk_put_prop_string(ctx_, -2, "errCreate");
+    duk_push_c_function(ctx_, errThrow, 1);
+    duk_put_prop_string(ctx_, -2, "errThrow");
     duk_pop(ctx_);
     js::openHost(ctx_);
 }
 
 JsRuntime::~JsRuntime() { duk_destroy_heap(ctx_); }
 
-void JsRuntime::makeError(IError** error, int code) {
-    std::string file = rc_.scriptPath;
+namespace {
+
+struct ThrownInfo {
+    std::string file;
     int line = 0;
+    std::string stack;
+};
+
+// Reads where a thrown value says it comes from. Runs inside duk_safe_call:
+// the value may be any object of the script, with getters that throw; what
+// was read before such a throw is kept.
+duk_ret_t readThrown(duk_context* ctx, void* udata) {
+    ThrownInfo* info = static_cast<ThrownInfo*>(udata);
+    if (!duk_is_object(ctx, 0)) return 0;
+    if (duk_get_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("line"))) {
+        info->line = duk_get_int(ctx, -1);
+        duk_get_prop_string(ctx, 0, DUK_HIDDEN_SYMBOL("file"));
+        if (duk_is_string(ctx, -1)) info->file = duk_get_string(ctx, -1);
+        duk_pop(ctx);
+    }
+    duk_pop(ctx);
+    if (info->line <= 0) {
+        // Errors the compiler makes carry their position themselves.
+        duk_get_prop_string(ctx, 0, "lineNumber");
+        info->line = duk_get_int(ctx, -1);
+        duk_pop(ctx);
+    }
+    if (duk_get_prop_string(ctx, 0, "stack") && duk_is_string(ctx, -1))
+        info->stack = duk_get_string(ctx, -1);
+    duk_pop(ctx);
+    return 0;
+}
+
+}  // namespace
+
+void JsRuntime::makeError(IError** error, int code) {
     duk_dup(ctx_, -1);  // to-string coercion replaces the value it converts
     std::string message = duk_safe_to_string(ctx_, -1);
     duk_pop(ctx_);
-    std::string stack;
-    if (duk_is_object(ctx_, -1)) {
-        if (duk_get_prop_string(ctx_, -1, DUK_HIDDEN_SYMBOL("line"))) {
-            line = duk_get_int(ctx_, -1);
-            duk_get_prop_string(ctx_, -2, DUK_HIDDEN_SYMBOL("file"));
-            if (duk_is_string(ctx_, -1)) file = duk_get_string(ctx_, -1);
-            duk_pop(ctx_);
-        }
-        duk_pop(ctx_);
-        if (line <= 0) {
-            // Errors the compiler makes carry their position themselves.
-            duk_get_prop_string(ctx_, -1, "lineNumber");
-            line = duk_get_int(ctx_, -1);
-            duk_pop(ctx_);
-        }
-        if (duk_get_prop_string(ctx_, -1, "stack") && duk_is_string(ctx_, -1))
-            stack = duk_get_string(ctx_, -1);
-        duk_pop(ctx_);
-    }
+    ThrownInfo info;
+    duk_safe_call(ctx_, readThrown, &info, 1, 1);  // consumes the thrown value
     duk_pop(ctx_);
-    if (!error) return;
-    IError* e = ErrorFactory::create(STAGE_SCRIPT, code, message.c_str(), file.c_str(), line);
+    std::string file = info.file.empty() ? context_.scriptPath : info.file;
+    int line = info.line;
+    if (line <= 0 && thrownLine_ > 0) {
+        file = thrownFile_;
+        line = thrownLine_;
+    }
+    const std::string& stack = info.stack;
+    std::vector<ScriptFrame> frames;
     size_t pos = stack.find('\n');
     while (pos != std::string::npos) {
         size_t next = stack.find('\n', pos + 1);
-        std::string frame = stack.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+        std::string text = stack.substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
         pos = next;
-        std::string f, where;
-        int l = 0;
-        if (parseFrame(frame, f, l, where)) e->addEntry(f.c_str(), l, where.c_str());
+        ScriptFrame frame{"", 0, ""};
+        if (parseFrame(text, frame.file, frame.line, frame.where)) frames.push_back(frame);
     }
-    if (*error) (*error)->release();
-    *error = e;
+    storeScriptError(error, code, message, file, line, frames);
 }
 
 bool JsRuntime::call(int nargs, IError** error) {
+    thrownLine_ = 0;
     if (duk_pcall(ctx_, nargs) != DUK_EXEC_SUCCESS) {
         makeError(error, CODE_RUNTIME);
         return false;
@@ -140,7 +185,7 @@ bool JsRuntime::call(int nargs, IError** error) {
 }
 
 bool JsRuntime::load(const std::string& text, IError** error) {
-    duk_push_string(ctx_, rc_.scriptPath.c_str());
+    duk_push_string(ctx_, context_.scriptPath.c_str());
     if (duk_pcompile_lstring_filename(ctx_, 0, text.data(), text.size()) != 0) {
         makeError(error, CODE_SYNTAX);
         return false;
@@ -199,7 +244,7 @@ bool JsRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** error
     }
     duk_pop(ctx_);
     ObjRef<IValueMap> table(c.second);
-    return declarationFromMap(table.get(), objectType, "an object", rc_.scriptPath, decl, error);
+    return declarationFromMap(table.get(), objectType, "an object", context_.scriptPath, decl, error);
 }
 
 bool JsRuntime::bind(ScriptBridge* bridge, IError** error) {

@@ -15,8 +15,6 @@ class JsRuntime : public ScriptRuntime {
 public:
     explicit JsRuntime(const RuntimeContext& context);
     ~JsRuntime() override;
-    JsRuntime(const JsRuntime&) = delete;
-    JsRuntime& operator=(const JsRuntime&) = delete;
 
     bool load(const std::string& text, IError** error) override;
     bool readDeclaration(int objectType, ScriptDecl& decl, IError** error) override;
@@ -29,10 +27,13 @@ public:
     void dropCallback(int ref) override;
     void* vmHandle() override { return ctx_; }
 
-    ScriptBridge* bridge() const { return bridge_; }
-    const RuntimeContext& context() const { return rc_; }
     // Stores the function at `idx` and answers its reference.
     int storeCallback(int idx);
+    // Where the script last threw a value that carries no position of its own.
+    void noteThrow(const std::string& file, int line) {
+        thrownFile_ = file;
+        thrownLine_ = line;
+    }
 
 private:
     // Calls the function at the top with the arguments above it... see .cpp.
@@ -40,9 +41,9 @@ private:
     void makeError(IError** error, int code);
 
     duk_hthread* ctx_;
-    RuntimeContext rc_;
-    ScriptBridge* bridge_ = nullptr;
     int nextRef_ = 1;
+    std::string thrownFile_;
+    int thrownLine_ = 0;  // 0: nothing thrown since the call began
 };
 
 }  // namespace orvane3

@@ -116,12 +116,13 @@ void setRuntime(lua_State* L, LuaRuntime* rt) {
 
 }  // namespace lua
 
-LuaRuntime::LuaRuntime(const RuntimeContext& context) : L_(luaL_newstate()), ctx_(context) {
+LuaRuntime::LuaRuntime(const RuntimeContext& context)
+    : ScriptRuntime(context), L_(luaL_newstate()) {
     lua::setRuntime(L_, this);
     openSandbox();
     lua_pushcfunction(L_, messageHandler);
     handlerRef_ = luaL_ref(L_, LUA_REGISTRYINDEX);
-    if (ctx_.settings.instructionLimit > 0) lua_sethook(L_, countHook, LUA_MASKCOUNT, 1000);
+    if (context_.settings.instructionLimit > 0) lua_sethook(L_, countHook, LUA_MASKCOUNT, 1000);
 }
 
 LuaRuntime::~LuaRuntime() { lua_close(L_); }
@@ -159,23 +160,18 @@ void LuaRuntime::makeError(IError** error, int code) {
     std::string first = msg.substr(0, msg.find('\n'));
     std::string text = first;
     int line = errLine_;
-    std::string file = errFile_.empty() ? ctx_.scriptPath : errFile_;
+    std::string file = errFile_.empty() ? context_.scriptPath : errFile_;
     int parsedLine = 0;
     std::string rest;
     if (splitPosition(first, file, parsedLine, rest)) {
         text = rest;
         line = parsedLine;
-    } else if (splitPosition(first, ctx_.scriptPath, parsedLine, rest)) {
-        file = ctx_.scriptPath;
+    } else if (splitPosition(first, context_.scriptPath, parsedLine, rest)) {
+        file = context_.scriptPath;
         text = rest;
         line = parsedLine;
     }
-    if (!error) return;
-    IError* e = ErrorFactory::create(STAGE_SCRIPT, code, text.c_str(), file.c_str(), line);
-    // One entry per frame of the stack, innermost first.
-    for (const Frame& f : frames_) e->addEntry(f.file.c_str(), f.line, f.where.c_str());
-    if (*error) (*error)->release();
-    *error = e;
+    storeScriptError(error, code, text, file, line, frames_);
 }
 
 bool LuaRuntime::protectedCall(int nargs, IError** error) {
@@ -196,7 +192,7 @@ bool LuaRuntime::protectedCall(int nargs, IError** error) {
 }
 
 bool LuaRuntime::load(const std::string& text, IError** error) {
-    std::string chunk = "@" + ctx_.scriptPath;
+    std::string chunk = "@" + context_.scriptPath;
     lua_rawgeti(L_, LUA_REGISTRYINDEX, handlerRef_);
     errFile_.clear();
     errLine_ = 0;
@@ -222,7 +218,7 @@ bool LuaRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** erro
     // Raw reads: no metamethod of the script's table runs here.
     if (rawGlobal(L_, global) == LUA_TTABLE) table.reset(lua::toValueMap(L_, -1));
     lua_settop(L_, 0);
-    return declarationFromMap(table.get(), objectType, "a table", ctx_.scriptPath, decl, error);
+    return declarationFromMap(table.get(), objectType, "a table", context_.scriptPath, decl, error);
 }
 
 bool LuaRuntime::bind(ScriptBridge* bridge, IError** error) {

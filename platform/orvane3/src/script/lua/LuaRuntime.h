@@ -17,8 +17,6 @@ class LuaRuntime : public ScriptRuntime {
 public:
     explicit LuaRuntime(const RuntimeContext& context);
     ~LuaRuntime() override;
-    LuaRuntime(const LuaRuntime&) = delete;
-    LuaRuntime& operator=(const LuaRuntime&) = delete;
 
     bool load(const std::string& text, IError** error) override;
     bool readDeclaration(int objectType, ScriptDecl& decl, IError** error) override;
@@ -31,15 +29,12 @@ public:
     void dropCallback(int ref) override;
     void* vmHandle() override { return L_; }
 
-    // For the C functions of the binding.
-    ScriptBridge* bridge() const { return bridge_; }
-    const RuntimeContext& context() const { return ctx_; }
     void noteErrorPosition(const std::string& file, int line) { errFile_ = file; errLine_ = line; }
     // One frame of the stack the last error unwound (innermost first).
     void noteFrame(const std::string& file, int line, const std::string& where) {
         frames_.push_back({file, line, where});
     }
-    long instructionLimit() const { return ctx_.settings.instructionLimit; }
+    long instructionLimit() const { return context_.settings.instructionLimit; }
     long& instructionsUsed() { return used_; }
 
 private:
@@ -50,19 +45,12 @@ private:
     void openSandbox();
 
     lua_State* L_;
-    RuntimeContext ctx_;
-    ScriptBridge* bridge_ = nullptr;
     int handlerRef_ = -1;
     int prepareRef_ = -1;
     int updateRef_ = -1;
-    struct Frame {
-        std::string file;
-        int line;
-        std::string where;
-    };
     std::string errFile_;
     int errLine_ = 0;
-    std::vector<Frame> frames_;
+    std::vector<ScriptFrame> frames_;
     long used_ = 0;
 };
 
