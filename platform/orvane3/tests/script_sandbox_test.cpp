@@ -226,9 +226,10 @@ TEST(ScriptSandboxJs, AThrowingGetterLeavesLaterOrdersWhole) {
     std::filesystem::remove_all(dir, ec);
 }
 
-// What a script throws is read without running more of the script unguarded:
-// a thrown object whose getters throw still fails the call with a clear error.
-TEST(ScriptSandboxJs, AThrownObjectWithThrowingGettersFailsTheCallCleanly) {
+// The binding runs none of the script's code unguarded: an object whose
+// getters throw, thrown or standing for an entry point, fails the call with a
+// clear error (the interpreter would otherwise end the process).
+TEST(ScriptSandboxJs, ThrowingGettersFailTheCallCleanly) {
     char tmpl[] = "/tmp/thrown-XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     const std::string dir = tmpl;
@@ -238,6 +239,11 @@ TEST(ScriptSandboxJs, AThrownObjectWithThrowingGettersFailsTheCallCleanly) {
            "  var bad = function () { throw new Error('getter'); };\n"
            "  throw Object.create(Object.prototype, { stack: { get: bad }, lineNumber: { get: bad } });\n"
            "}\n";
+    // Entry points are taken when the instance is made, not looked up (through
+    // whatever getter the script installs) on every call.
+    std::ofstream(dir + "/entry.js")
+        << "var strategy = { id: 'ENTRY_PROBE' };\n"
+           "Object.defineProperty(this, 'prepare', { get: function () { throw new Error('no'); } });\n";
     ObjRef<testing::TestHost> host(new testing::TestHost);
     OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
     if (IError* e = testing::loadFolder(manager, host.get(), dir, LANGUAGE_JAVASCRIPT, OBJECT_STRATEGY)) {
@@ -246,6 +252,7 @@ TEST(ScriptSandboxJs, AThrownObjectWithThrowingGettersFailsTheCallCleanly) {
     }
     ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
     ASSERT_NE(all->find("THROWN_PROBE"), nullptr);
+    ASSERT_NE(all->find("ENTRY_PROBE"), nullptr);
     testing::TickFeed feed;
     IError* error = nullptr;
     ObjRef<IStrategyInstance> inst(all->find("THROWN_PROBE")->as<IStrategyProfile>()->createInstance(
@@ -257,6 +264,14 @@ TEST(ScriptSandboxJs, AThrownObjectWithThrowingGettersFailsTheCallCleanly) {
     EXPECT_EQ(STAGE_SCRIPT, error->stage());
     EXPECT_EQ(dir + "/thrown.js", error->file(0));
     EXPECT_EQ(4, error->line(0)) << error->text();
+    error->release();
+    error = nullptr;
+    ObjRef<IStrategyInstance> entry(all->find("ENTRY_PROBE")->as<IStrategyProfile>()->createInstance(
+        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    EXPECT_FALSE(entry && entry->prepare(&error));
+    ASSERT_NE(nullptr, error);
+    EXPECT_EQ(dir + "/entry.js", error->file(0));
+    EXPECT_EQ(2, error->line(0)) << error->text();
     error->release();
     inst.reset();
     manager->release();

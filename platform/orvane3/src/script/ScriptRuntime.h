@@ -60,7 +60,6 @@ public:
     virtual bool readDeclaration(int objectType, ScriptDecl& decl, IError** error) = 0;
     // Installs the host object, the parameters and the streams of the bridge.
     virtual bool bind(ScriptBridge* bridge, IError** error) = 0;
-    virtual bool hasFunction(const char* name) = 0;
     // prepare(); a missing function is fine.
     virtual bool callPrepare(IError** error) = 0;
     // update(period): period is the element index for indicators, -1 for strategies.

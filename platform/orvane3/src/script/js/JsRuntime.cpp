@@ -229,6 +229,14 @@ duk_ret_t bindGlobals(duk_context* ctx, void* udata) {
         duk_put_prop_string(ctx, -2, o.first.c_str());
     }
     duk_put_global_string(ctx, "outputs");
+    // The entry points as they are now, kept where the script cannot reach:
+    // calls need no look-up (and run no getter) outside a protected call.
+    duk_push_global_stash(ctx);
+    for (const char* name : {"prepare", "update"}) {
+        duk_get_global_string(ctx, name);
+        duk_put_prop_string(ctx, -2, (std::string("entry.") + name).c_str());
+    }
+    duk_pop(ctx);
     return 0;
 }
 
@@ -258,28 +266,21 @@ bool JsRuntime::bind(ScriptBridge* bridge, IError** error) {
     return true;
 }
 
-bool JsRuntime::hasFunction(const char* name) {
-    duk_get_global_string(ctx_, name);
-    bool f = duk_is_function(ctx_, -1);
+bool JsRuntime::pushEntry(const char* name) {
+    duk_push_global_stash(ctx_);
+    duk_get_prop_string(ctx_, -1, (std::string("entry.") + name).c_str());
+    duk_remove(ctx_, -2);
+    if (duk_is_function(ctx_, -1)) return true;
     duk_pop(ctx_);
-    return f;
+    return false;
 }
 
 bool JsRuntime::callPrepare(IError** error) {
-    duk_get_global_string(ctx_, "prepare");
-    if (!duk_is_function(ctx_, -1)) {
-        duk_pop(ctx_);
-        return true;
-    }
-    return call(0, error);
+    return !pushEntry("prepare") || call(0, error);
 }
 
 bool JsRuntime::callUpdate(int period, IError** error) {
-    duk_get_global_string(ctx_, "update");
-    if (!duk_is_function(ctx_, -1)) {
-        duk_pop(ctx_);
-        return true;
-    }
+    if (!pushEntry("update")) return true;
     if (period >= 0) {
         duk_push_int(ctx_, period);
         return call(1, error);

@@ -19,7 +19,6 @@ public:
     bool load(const std::string& text, IError** error) override;
     bool readDeclaration(int objectType, ScriptDecl& decl, IError** error) override;
     bool bind(ScriptBridge* bridge, IError** error) override;
-    bool hasFunction(const char* name) override;
     bool callPrepare(IError** error) override;
     bool callUpdate(int period, IError** error) override;
     bool callCallback(int ref, const char* types, const ParameterValue* values,
@@ -38,6 +37,9 @@ public:
 private:
     // Calls the function at the top with the arguments above it... see .cpp.
     bool call(int nargs, IError** error);
+    // Pushes the entry point `name` kept at bind; false (nothing pushed) when
+    // the script has none.
+    bool pushEntry(const char* name);
     void makeError(IError** error, int code);
 
     duk_hthread* ctx_;

@@ -206,12 +206,6 @@ bool LuaRuntime::load(const std::string& text, IError** error) {
     return true;
 }
 
-bool LuaRuntime::hasFunction(const char* name) {
-    int t = rawGlobal(L_, name);
-    lua_pop(L_, 1);
-    return t == LUA_TFUNCTION;
-}
-
 bool LuaRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** error) {
     const char* global = objectType == OBJECT_INDICATOR ? "indicator" : "strategy";
     ObjRef<IValueMap> table;

@@ -21,7 +21,6 @@ public:
     bool load(const std::string& text, IError** error) override;
     bool readDeclaration(int objectType, ScriptDecl& decl, IError** error) override;
     bool bind(ScriptBridge* bridge, IError** error) override;
-    bool hasFunction(const char* name) override;
     bool callPrepare(IError** error) override;
     bool callUpdate(int period, IError** error) override;
     bool callCallback(int ref, const char* types, const ParameterValue* values,
