@@ -72,6 +72,23 @@ bool InstanceCore::start(IInstance* self, ObjRef<IParameterSet> params, IError**
     return true;
 }
 
+bool InstanceCore::loadScript(IError** error) {
+    return runtime_->load(data_->text, error) && runtime_->bind(bridge_.get(), error);
+}
+
+bool InstanceCore::prepareOnce(IError** error) {
+    if (prepared_) return true;
+    if (!runtime_->callPrepare(error)) return false;
+    prepared_ = true;
+    return true;
+}
+
+bool InstanceCore::checkPrepared(IError** error) const {
+    if (prepared_) return true;
+    ErrorFactory::throwError(error, STAGE_ENGINE, CODE_GENERIC, "instance_not_prepared");
+    return false;
+}
+
 int InstanceCore::finishAsync(int cookie, IError** error, const char* types,
                               const ParameterValue* values) {
     if (!bridge_) return ASYNC_IGNORED;
@@ -93,21 +110,11 @@ StrategyInstanceImpl::~StrategyInstanceImpl() {
 bool StrategyInstanceImpl::init(ObjRef<IParameterSet> params, IError** error) {
     if (!start(this, std::move(params), error)) return false;
     bridge_->setStrategyStreams(bid_.get(), ask_.get());
-    return runtime_->load(data_->text, error) && runtime_->bind(bridge_.get(), error);
-}
-
-bool StrategyInstanceImpl::prepare(IError** error) {
-    if (prepared_) return true;
-    if (!runtime_->callPrepare(error)) return false;
-    prepared_ = true;
-    return true;
+    return loadScript(error);
 }
 
 bool StrategyInstanceImpl::update(IError** error) {
-    if (!prepared_) {
-        ErrorFactory::throwError(error, STAGE_ENGINE, CODE_GENERIC, "instance_not_prepared");
-        return false;
-    }
+    if (!checkPrepared(error)) return false;
     return runtime_->callUpdate(-1, error);
 }
 
@@ -150,21 +157,11 @@ bool IndicatorInstanceImpl::init(ObjRef<IParameterSet> params, IError** error) {
         }
     }
     idText_ += ")";
-    return runtime_->load(data_->text, error) && runtime_->bind(bridge_.get(), error);
-}
-
-bool IndicatorInstanceImpl::prepare(IError** error) {
-    if (prepared_) return true;
-    if (!runtime_->callPrepare(error)) return false;
-    prepared_ = true;
-    return true;
+    return loadScript(error);
 }
 
 bool IndicatorInstanceImpl::update(IError** error) {
-    if (!prepared_) {
-        ErrorFactory::throwError(error, STAGE_ENGINE, CODE_GENERIC, "instance_not_prepared");
-        return false;
-    }
+    if (!checkPrepared(error)) return false;
     const int n = source_->size();
     if (computed_ > 0 && !outputs_.empty() && n > 0 && source_->date(0) != outputs_[0]->date(0)) {
         // A bounded source dropped its oldest elements: drop as many outputs.

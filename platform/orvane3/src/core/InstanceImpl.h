@@ -22,10 +22,15 @@ public:
     virtual ~InstanceCore();
 
 protected:
-    // Creates the runtime, lets the host set it up, runs the script's top level
-    // and binds it to the bridge.
+    // Creates the runtime and the bridge and lets the host set them up.
     bool start(IInstance* self, ObjRef<IParameterSet> params, IError** error);
     bool checkParameters(IParameterSet* params, IError** error) const;
+    // After start: runs the script's top level and binds it to the bridge.
+    bool loadScript(IError** error);
+    // The script's prepare, once; later calls answer true.
+    bool prepareOnce(IError** error);
+    // false with "instance_not_prepared" until prepareOnce succeeded.
+    bool checkPrepared(IError** error) const;
     int finishAsync(int cookie, IError** error, const char* types, const ParameterValue* values);
 
     std::shared_ptr<const ProfileData> data_;
@@ -47,7 +52,7 @@ public:
     IHost* host() const override { return host_.get(); }
     IParameterSet* parameters() const override { return params_.get(); }
     int objectType() const override { return OBJECT_STRATEGY; }
-    bool prepare(IError** error) override;
+    bool prepare(IError** error) override { return prepareOnce(error); }
     bool update(IError** error) override;
     int asyncOperationFinished(int cookie, IError** error, const char* types,
                                const ParameterValue* values) override {
@@ -74,7 +79,7 @@ public:
     IHost* host() const override { return host_.get(); }
     IParameterSet* parameters() const override { return params_.get(); }
     int objectType() const override { return OBJECT_INDICATOR; }
-    bool prepare(IError** error) override;
+    bool prepare(IError** error) override { return prepareOnce(error); }
     // Computes the elements the source gained since the last update, and the
     // last one again unless the source is a tick stream (a bar still forming
     // changes).
