@@ -57,7 +57,8 @@ struct FaultConfig {
 };
 
 struct PermissionConfig {
-  int marketOpen = 1, marketClose = 1, entry = 1, stopLimit = 1, netStopLimit = 1;
+  // Net stop and limit orders are not simulated, so they are not offered unless a test asks.
+  int marketOpen = 1, marketClose = 1, entry = 1, stopLimit = 1, netStopLimit = 0;
   int dynamicTrailing = 1, fluctuateTrailing = 1;
 };
 

@@ -20,6 +20,7 @@ TEST(LoginRules, PermissionsSettingsAndSystemProperties) {
   EXPECT_EQ(BrokerPermissionEnabled, p->canCreateMarketOpenOrder("EUR/USD"));
   EXPECT_EQ(BrokerPermissionEnabled, p->canCreateMarketCloseOrder(nullptr));
   EXPECT_EQ(BrokerPermissionDisabled, p->canCreateEntryOrder("EUR/USD"));
+  EXPECT_EQ(BrokerPermissionDisabled, p->canCreateNetStopLimitOrder("EUR/USD")) << "not simulated, not offered";
   EXPECT_EQ(BrokerPermissionDisabled, p->canCreateMarketOpenOrder("XAU/USD")) << "not traded here";
   EXPECT_EQ(BrokerPermissionEnabled, p->canUseDynamicTrailingForStop());
   p->release();
