@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,7 +229,13 @@ TEST_F(ExamplesTest, AStrategyStopsItselfThroughItsHost) {
     IError* error = nullptr;
     ObjRef<IStrategyInstance> inst(
         profile->createInstance(host_.get(), feed.bid.get(), feed.ask.get(), params.get(), &error));
-    ASSERT_TRUE(inst && inst->prepare(&error));
+    ASSERT_TRUE(inst);
+    EXPECT_FALSE(inst->update(&error));  // not before prepare
+    ASSERT_NE(error, nullptr);
+    EXPECT_STREQ(error->message(0), "instance_not_prepared");
+    error->release();
+    error = nullptr;
+    ASSERT_TRUE(inst->prepare(&error));
     feed.add(1.4);
     ASSERT_TRUE(inst->update(&error));
     EXPECT_EQ(host_->stops, 0);
@@ -349,12 +356,25 @@ TEST_P(ProbeTest, AsynchronousCompletionsReachTheirHandlers) {
                 contains(traces, "zero timer null invalid_timeout"));
     ASSERT_EQ(host_->timers.size(), 1u);
     ASSERT_EQ(host_->subscriptions.size(), 1u);
-    ASSERT_EQ(host_->history.size(), 1u);
+    // by count, by range, then the extension of the range's stream
+    ASSERT_EQ(host_->history.size(), 3u);
     EXPECT_EQ(host_->history[0].count, 300);
+    EXPECT_EQ(host_->history[1].timeframe, "H1");
+    EXPECT_EQ(host_->history[2].timeframe, "extend");
+    EXPECT_TRUE(contains(traces, "range stream H1 false"));
     int timer = host_->timers[0];
     int events = host_->subscriptions[0].second;
     int history = host_->history[0].cookie;
     EXPECT_EQ(host_->subscriptions[0].first, "orders");
+    std::set<int> cookies = {timer, events, history, host_->history[1].cookie,
+                             host_->history[2].cookie};
+    EXPECT_EQ(cookies.size(), 5u);  // every operation has its own cookie
+    EXPECT_EQ(inst->onAsyncOperationFinished(host_->history[2].cookie, &error, "BS", 0, "gone"),
+              ASYNC_DONE);
+    EXPECT_TRUE(contains(traces, "extend false [gone]"));
+    EXPECT_EQ(inst->onAsyncOperationFinished(host_->history[1].cookie, &error, "BS", 1, ""),
+              ASYNC_DONE);
+    EXPECT_TRUE(contains(traces, "range true []"));
 
     EXPECT_EQ(inst->onAsyncOperationFinished(timer, &error, "B", 1), ASYNC_DONE);
     EXPECT_EQ(inst->onAsyncOperationFinished(timer, &error, "B", 1), ASYNC_DONE);

@@ -94,22 +94,31 @@ bool ScriptBridge::order(IValueMap* request, int callback, std::string& ids) {
     return true;
 }
 
-bool ScriptBridge::history(const std::string& instrument, const std::string& timeframe,
-                           double from, double to, bool bid, int callback,
-                           ObjRef<IPriceStream>& stream) {
-    if (!allowed(PERM_HISTORY, instrument)) return false;
+bool ScriptBridge::historyRequest(int callback, bool streamRequired, ObjRef<IPriceStream>& stream,
+                                  const HistoryCall& request) {
     int cookie = newCookie(callback, 1, HISTORY);
     IError* error = nullptr;
     IPriceStream* out = nullptr;
-    bool ok = host_->getHistory(self_, cookie, instrument.c_str(), timeframe.c_str(), from, to,
-                                bid, &out, &error);
-    if (!ok || error || !out) {
+    bool ok = request(cookie, &out, &error);
+    if (!ok || error || (streamRequired && !out)) {
         if (out) out->release();
         drop(cookie);
         return fail(error, "history_not_available");
     }
+    // No stream (an empty indicator source): nothing to load, no completion follows.
+    if (!out) drop(cookie);
     stream.reset(out);
     return true;
+}
+
+bool ScriptBridge::history(const std::string& instrument, const std::string& timeframe,
+                           double from, double to, bool bid, int callback,
+                           ObjRef<IPriceStream>& stream) {
+    if (!allowed(PERM_HISTORY, instrument)) return false;
+    return historyRequest(callback, true, stream, [&](int cookie, IPriceStream** out, IError** error) {
+        return host_->getHistory(self_, cookie, instrument.c_str(), timeframe.c_str(), from, to,
+                                 bid, out, error);
+    });
 }
 
 bool ScriptBridge::historyCount(const std::string& instrument, const std::string& timeframe,
@@ -117,18 +126,10 @@ bool ScriptBridge::historyCount(const std::string& instrument, const std::string
                                 ObjRef<IPriceStream>& stream) {
     if (!allowed(PERM_HISTORY, instrument)) return false;
     if (count < 1) return fail("invalid_count");
-    int cookie = newCookie(callback, 1, HISTORY);
-    IError* error = nullptr;
-    IPriceStream* out = nullptr;
-    bool ok = host_->getHistory1(self_, cookie, instrument.c_str(), timeframe.c_str(), count, to,
-                                 bid, &out, &error);
-    if (!ok || error || !out) {
-        if (out) out->release();
-        drop(cookie);
-        return fail(error, "history_not_available");
-    }
-    stream.reset(out);
-    return true;
+    return historyRequest(callback, true, stream, [&](int cookie, IPriceStream** out, IError** error) {
+        return host_->getHistory1(self_, cookie, instrument.c_str(), timeframe.c_str(), count, to,
+                                  bid, out, error);
+    });
 }
 
 bool ScriptBridge::extendHistory(IPriceStream* stream, double from, double to, int callback) {
@@ -148,20 +149,10 @@ bool ScriptBridge::syncHistory(IIndicatorInstance* indicator, const std::string&
                                ObjRef<IPriceStream>& stream) {
     if (!indicator) return fail("no_indicator");
     if (!allowed(PERM_HISTORY, instrument)) return false;
-    int cookie = newCookie(callback, 1, HISTORY);
-    IError* error = nullptr;
-    IPriceStream* out = nullptr;
-    bool ok = host_->getSyncHistory(indicator, instrument.c_str(), timeframe.c_str(), bid, 0, 0,
-                                    cookie, &out, &error);
-    if (!ok || error) {
-        if (out) out->release();
-        drop(cookie);
-        return fail(error, "history_not_available");
-    }
-    // An empty indicator source leaves nothing to load: no completion follows.
-    if (!out) drop(cookie);
-    stream.reset(out);
-    return true;
+    return historyRequest(callback, false, stream, [&](int cookie, IPriceStream** out, IError** error) {
+        return host_->getSyncHistory(indicator, instrument.c_str(), timeframe.c_str(), bid, 0, 0,
+                                     cookie, out, error);
+    });
 }
 
 bool ScriptBridge::setTimer(int seconds, int callback, int& timerId) {

@@ -18,6 +18,7 @@
 #include "orvane3/Values.h"
 #include "script/ScriptRuntime.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +98,13 @@ private:
         std::string tag;  // event kind of a subscription
         int heard = 0;    // completions so far
     };
+
+    // A history request: `request` calls the host with the cookie, the stream
+    // slot and the error slot. A failure drops the cookie; so does an answer
+    // without a stream, which `streamRequired` makes a failure.
+    using HistoryCall = std::function<bool(int cookie, IPriceStream** stream, IError** error)>;
+    bool historyRequest(int callback, bool streamRequired, ObjRef<IPriceStream>& stream,
+                        const HistoryCall& request);
 
     bool allowed(int permission, const std::string& resource);
     // Takes the host's error text (and releases the error).

@@ -19,6 +19,13 @@ function prepare() {
         host.trace("history " + ok + " [" + err + "]");
     });
     host.trace("history stream " + h.barSize() + " " + h.size());
+    var r = host.history("EUR/USD", "H1", 45000, 45001, false, function (ok, err) {
+        host.trace("range " + ok + " [" + err + "]");
+    });
+    host.trace("range stream " + r.barSize() + " " + r.isBid());
+    host.extendHistory(r, 44990, 45000, function (ok, err) {
+        host.trace("extend " + ok + " [" + err + "]");
+    });
     var refused = host.setTimer(0, function () {});
     host.trace("zero timer " + refused + " " + host.lastError());
 }
