@@ -41,21 +41,28 @@ TEST(RunnerEventTest, ResetDropsLatchedNotification) {
     EXPECT_FALSE(ev.wait(30));
 }
 
-// The pattern every waiter uses: look at a state, then wait. The notifier runs
-// on another thread at any moment around the look; a lost notification would
-// show as a timed-out wait.
-TEST(RunnerEventTest, LookThenWaitNeverMissesNotification) {
-    for (int i = 0; i < 300; ++i) {
-        RunnerEvent ev;
-        std::atomic<bool> done{false};
+// The pattern every waiter uses: look at a state, then wait. Here the notifier
+// runs to its end exactly between the predicate's first look and the block; a
+// lost notification shows as a wait that lasts its whole timeout.
+TEST(RunnerEventTest, NotifierBetweenLookAndBlockIsNotLost) {
+    RunnerEvent ev;
+    std::atomic<bool> done{false};
+    auto notifyNow = [&] {
         std::thread notifier([&] {
             done.store(true);
             ev.notify();
         });
-        bool woken = done.load() || ev.wait(5000);
         notifier.join();
-        ASSERT_TRUE(woken) << "iteration " << i;
-    }
+    };
+    int looks = 0;
+    auto t0 = Clock::now();
+    EXPECT_TRUE(ev.waitFor(5000, [&] {
+        bool ready = done.load();
+        if (++looks == 1) notifyNow();
+        return ready;
+    }));
+    EXPECT_LT(msSince(t0), 1000);
+    EXPECT_EQ(2, looks);
 }
 
 TEST(RunnerEventTest, WaitForPredicateSeesStateSetByNotifier) {
