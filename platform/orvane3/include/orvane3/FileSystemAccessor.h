@@ -105,7 +105,30 @@ public:
     virtual IFileMetadataProvider* metadata() = 0;
 };
 
-class FileSystemAccessor : public TAddRefImpl<IFileAccessor> {
+// What every accessor of the engine shares: the mask-text enumerator forms
+// (the masks split, then the list form) and the metadata provider, held with
+// one reference.
+class FileAccessorBase : public TAddRefImpl<IFileAccessor> {
+public:
+    IFileEnumerator* enumerator(const char* masks, bool recursive, IError** error) override;
+    IFileEnumerator* enumerator(const char* folder, const char* masks, bool recursive,
+                                IError** error) override;
+    using IFileAccessor::enumerator;
+    IFileMetadataProvider* metadata() override { return metadata_; }
+
+    // The masks text split into single masks.
+    static std::vector<std::string> splitMasks(const char* masks);
+
+protected:
+    ~FileAccessorBase() override;
+    // Keeps a reference to the provider (null: none) and drops the previous one.
+    void setMetadata(IFileMetadataProvider* provider);
+
+private:
+    IFileMetadataProvider* metadata_ = nullptr;
+};
+
+class FileSystemAccessor : public FileAccessorBase {
 public:
     FileSystemAccessor() = default;
 
@@ -116,22 +139,16 @@ public:
 
     bool resolvePath(const char* base, const char* path, char* buffer, size_t length) override;
     const char* location() override { return location_.c_str(); }
-    IFileEnumerator* enumerator(const char* masks, bool recursive, IError** error) override;
-    IFileEnumerator* enumerator(const char* folder, const char* masks, bool recursive,
-                                IError** error) override;
+    using FileAccessorBase::enumerator;
     IFileEnumerator* enumerator(const char* folder, const std::vector<std::string>& masks,
                                 bool recursive, IError** error) override;
     bool exists(const char* path, IError** error = nullptr) override;
     bool isSupported(const char* path) override;
     IFile* open(const char* path, int openMode, int accessMode, int dataMode,
                 IError** error) override;
-    IFileMetadataProvider* metadata() override { return metadata_; }
-
-    // The masks text split into single masks.
-    static std::vector<std::string> splitMasks(const char* masks);
 
 protected:
-    ~FileSystemAccessor() override;
+    ~FileSystemAccessor() override = default;
     // `path` made absolute (relative to location()) and cleaned of "." and
     // ".." parts; "" when ".." would climb above "/".
     std::string absolute(const char* path) const;
@@ -139,7 +156,6 @@ protected:
 private:
     std::string location_;
     std::vector<std::string> folders_;
-    IFileMetadataProvider* metadata_ = nullptr;
 };
 
 }  // namespace orvane3

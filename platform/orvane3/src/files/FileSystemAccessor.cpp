@@ -77,8 +77,23 @@ std::string canonical(const std::string& path) {
 
 IPermissions* FileSystemMetadataProvider::permissions(const char*) { return nullptr; }
 
-FileSystemAccessor::~FileSystemAccessor() {
+FileAccessorBase::~FileAccessorBase() {
     if (metadata_) metadata_->release();
+}
+
+void FileAccessorBase::setMetadata(IFileMetadataProvider* provider) {
+    if (provider) provider->addRef();
+    if (metadata_) metadata_->release();
+    metadata_ = provider;
+}
+
+IFileEnumerator* FileAccessorBase::enumerator(const char* masks, bool recursive, IError** error) {
+    return enumerator(nullptr, splitMasks(masks), recursive, error);
+}
+
+IFileEnumerator* FileAccessorBase::enumerator(const char* folder, const char* masks, bool recursive,
+                                              IError** error) {
+    return enumerator(folder, splitMasks(masks), recursive, error);
 }
 
 bool FileSystemAccessor::init(const char* folder, IFileMetadataProvider* provider, IError** error) {
@@ -93,9 +108,7 @@ bool FileSystemAccessor::init(const char* folder, IFileMetadataProvider* provide
     }
     location_ = f;
     if (std::find(folders_.begin(), folders_.end(), f) == folders_.end()) folders_.push_back(f);
-    if (provider) provider->addRef();
-    if (metadata_) metadata_->release();
-    metadata_ = provider;
+    setMetadata(provider);
     return true;
 }
 
@@ -135,7 +148,7 @@ bool FileSystemAccessor::resolvePath(const char* base, const char* path, char* b
     return true;
 }
 
-std::vector<std::string> FileSystemAccessor::splitMasks(const char* masks) {
+std::vector<std::string> FileAccessorBase::splitMasks(const char* masks) {
     std::vector<std::string> out;
     std::string cur;
     for (const char* p = masks ? masks : ""; ; ++p) {
@@ -148,15 +161,6 @@ std::vector<std::string> FileSystemAccessor::splitMasks(const char* masks) {
         }
     }
     return out;
-}
-
-IFileEnumerator* FileSystemAccessor::enumerator(const char* masks, bool recursive, IError** error) {
-    return enumerator(nullptr, splitMasks(masks), recursive, error);
-}
-
-IFileEnumerator* FileSystemAccessor::enumerator(const char* folder, const char* masks, bool recursive,
-                                                IError** error) {
-    return enumerator(folder, splitMasks(masks), recursive, error);
 }
 
 IFileEnumerator* FileSystemAccessor::enumerator(const char* folder, const std::vector<std::string>& masks,

@@ -51,13 +51,6 @@ PackageAccessor::PackageAccessor(const std::string& prefix, const ParsedPackage&
 
 PackageAccessor::~PackageAccessor() {
     if (outer_) outer_->release();
-    if (metadata_) metadata_->release();
-}
-
-void PackageAccessor::setMetadata(IFileMetadataProvider* metadata) {
-    if (metadata) metadata->addRef();
-    if (metadata_) metadata_->release();
-    metadata_ = metadata;
 }
 
 std::string PackageAccessor::entryOf(const char* path) const {
@@ -89,15 +82,6 @@ bool PackageAccessor::resolvePath(const char* base, const char* path, char* buff
     if (appPath_.find('$') != std::string::npos)
         return outer_->resolvePath("", (appPath_ + "/" + path).c_str(), buffer, length);
     return outer_->resolvePath(appPath_.c_str(), path, buffer, length);
-}
-
-IFileEnumerator* PackageAccessor::enumerator(const char* masks, bool recursive, IError** error) {
-    return enumerator(nullptr, FileSystemAccessor::splitMasks(masks), recursive, error);
-}
-
-IFileEnumerator* PackageAccessor::enumerator(const char* folder, const char* masks, bool recursive,
-                                             IError** error) {
-    return enumerator(folder, FileSystemAccessor::splitMasks(masks), recursive, error);
 }
 
 IFileEnumerator* PackageAccessor::enumerator(const char* folder, const std::vector<std::string>& masks,

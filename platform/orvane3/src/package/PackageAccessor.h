@@ -13,7 +13,7 @@
 namespace orvane3 {
 namespace package {
 
-class PackageAccessor : public TAddRefImpl<IFileAccessor> {
+class PackageAccessor : public FileAccessorBase {
 public:
     // `prefix` is the package file's path; entry "a/b.lua" is "<prefix>/a/b.lua".
     // A reference to `outer` is kept.
@@ -21,7 +21,7 @@ public:
                     const std::string& appPath);
 
     // The metadata the next load uses (a reference is kept).
-    void setMetadata(IFileMetadataProvider* metadata);
+    using FileAccessorBase::setMetadata;
     // "<prefix>/<entry path>"
     std::string fullPath(const std::string& entryPath) const { return prefix_ + "/" + entryPath; }
     // The entry path of a full path, "" when it is none of the package's.
@@ -29,16 +29,13 @@ public:
 
     bool resolvePath(const char* base, const char* path, char* buffer, size_t length) override;
     const char* location() override { return prefix_.c_str(); }
-    IFileEnumerator* enumerator(const char* masks, bool recursive, IError** error) override;
-    IFileEnumerator* enumerator(const char* folder, const char* masks, bool recursive,
-                                IError** error) override;
+    using FileAccessorBase::enumerator;
     IFileEnumerator* enumerator(const char* folder, const std::vector<std::string>& masks,
                                 bool recursive, IError** error) override;
     bool exists(const char* path, IError** error = nullptr) override;
     bool isSupported(const char* path) override;
     IFile* open(const char* path, int openMode, int accessMode, int dataMode,
                 IError** error) override;
-    IFileMetadataProvider* metadata() override { return metadata_; }
 
 private:
     ~PackageAccessor() override;
@@ -49,7 +46,6 @@ private:
     std::map<std::string, std::string> files_;   // entry path -> text
     IFileAccessor* outer_;
     std::string appPath_;
-    IFileMetadataProvider* metadata_ = nullptr;
 };
 
 }  // namespace package
