@@ -186,97 +186,103 @@ TEST(ScriptSandboxJs, AScriptFindsNothingButTheHost) {
     manager->release();
 }
 
+// JavaScript strategies a test writes into a folder of its own.
+class JsScratchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/jsprobe-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir_ = tmpl;
+        host_.reset(new testing::TestHost);
+        manager_ = OrvaneManager::createInstance(nullptr);
+    }
+    void TearDown() override {
+        manager_->release();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ + "/" + name) << text;
+    }
+    // Loads the folder once (every script must load) and makes an instance of `id`.
+    IStrategyInstance* create(const char* id, IError** error) {
+        if (!loaded_) {
+            loaded_ = true;
+            if (IError* e = testing::loadFolder(manager_, host_.get(), dir_, LANGUAGE_JAVASCRIPT,
+                                                OBJECT_STRATEGY)) {
+                ADD_FAILURE() << e->text();
+                e->release();
+            }
+        }
+        ObjRef<IProfiles> all(manager_->getStrategyProfiles(nullptr));
+        IProfile* p = all->find(id);
+        if (!p) return nullptr;
+        return p->as<IStrategyProfile>()->createInstance(host_.get(), feed_.bid.get(),
+                                                         feed_.ask.get(), nullptr, error);
+    }
+
+    std::string dir_;
+    ObjRef<testing::TestHost> host_;
+    OrvaneManager* manager_ = nullptr;
+    testing::TickFeed feed_;
+    bool loaded_ = false;
+};
+
 // A script whose object throws while it is converted (a getter) must not
 // spoil the conversions that follow.
-TEST(ScriptSandboxJs, AThrowingGetterLeavesLaterOrdersWhole) {
-    char tmpl[] = "/tmp/getter-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string dir = tmpl;
-    std::ofstream(dir + "/getter.js")
-        << "var strategy = { id: 'GETTER_PROBE' };\n"
-           "function prepare() {\n"
-           "  var bad = {};\n"
-           "  Object.defineProperty(bad, 'Amount', { enumerable: true,\n"
-           "    get: function () { throw new Error('no amount'); } });\n"
-           "  var refused = 0;\n"
-           "  for (var i = 0; i < 40; ++i) { try { host.order(bad); } catch (e) { ++refused; } }\n"
-           "  host.trace('refused ' + refused);\n"
-           "  host.order({ Command: 'CreateOCO', children: [ { Rate: 1.5 } ] });\n"
-           "}\n";
-    ObjRef<testing::TestHost> host(new testing::TestHost);
-    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
-    if (IError* e = testing::loadFolder(manager, host.get(), dir, LANGUAGE_JAVASCRIPT, OBJECT_STRATEGY)) {
-        ADD_FAILURE() << e->text();
-        e->release();
-    }
-    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
-    ASSERT_NE(all->find("GETTER_PROBE"), nullptr);
-    testing::TickFeed feed;
+TEST_F(JsScratchTest, AThrowingGetterLeavesLaterOrdersWhole) {
+    write("getter.js",
+          "var strategy = { id: 'GETTER_PROBE' };\n"
+          "function prepare() {\n"
+          "  var bad = {};\n"
+          "  Object.defineProperty(bad, 'Amount', { enumerable: true,\n"
+          "    get: function () { throw new Error('no amount'); } });\n"
+          "  var refused = 0;\n"
+          "  for (var i = 0; i < 40; ++i) { try { host.order(bad); } catch (e) { ++refused; } }\n"
+          "  host.trace('refused ' + refused);\n"
+          "  host.order({ Command: 'CreateOCO', children: [ { Rate: 1.5 } ] });\n"
+          "}\n");
     IError* error = nullptr;
-    ObjRef<IStrategyInstance> inst(all->find("GETTER_PROBE")->as<IStrategyProfile>()->createInstance(
-        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ObjRef<IStrategyInstance> inst(create("GETTER_PROBE", &error));
     ASSERT_TRUE(inst && inst->prepare(&error)) << (error ? error->text() : "");
-    EXPECT_EQ(host->traces, std::vector<std::string>{"refused 40"});
-    ASSERT_EQ(1u, host->terminal->orders.size());
-    EXPECT_EQ(host->terminal->orders[0].fields,
+    EXPECT_EQ(host_->traces, std::vector<std::string>{"refused 40"});
+    ASSERT_EQ(1u, host_->terminal->orders.size());
+    EXPECT_EQ(host_->terminal->orders[0].fields,
               (std::vector<std::string>{"Command=CreateOCO", "children.[0].Rate=1.500000"}));
-    inst.reset();
-    manager->release();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 // The binding runs none of the script's code unguarded: an object whose
 // getters throw, thrown or standing for an entry point, fails the call with a
 // clear error (the interpreter would otherwise end the process).
-TEST(ScriptSandboxJs, ThrowingGettersFailTheCallCleanly) {
-    char tmpl[] = "/tmp/thrown-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    const std::string dir = tmpl;
-    std::ofstream(dir + "/thrown.js")
-        << "var strategy = { id: 'THROWN_PROBE' };\n"
-           "function update() {\n"
-           "  var bad = function () { throw new Error('getter'); };\n"
-           "  throw Object.create(Object.prototype, { stack: { get: bad }, lineNumber: { get: bad } });\n"
-           "}\n";
+TEST_F(JsScratchTest, ThrowingGettersFailTheCallCleanly) {
+    write("thrown.js",
+          "var strategy = { id: 'THROWN_PROBE' };\n"
+          "function update() {\n"
+          "  var bad = function () { throw new Error('getter'); };\n"
+          "  throw Object.create(Object.prototype, { stack: { get: bad }, lineNumber: { get: bad } });\n"
+          "}\n");
     // Entry points are taken when the instance is made, not looked up (through
     // whatever getter the script installs) on every call.
-    std::ofstream(dir + "/entry.js")
-        << "var strategy = { id: 'ENTRY_PROBE' };\n"
-           "Object.defineProperty(this, 'prepare', { get: function () { throw new Error('no'); } });\n";
-    ObjRef<testing::TestHost> host(new testing::TestHost);
-    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
-    if (IError* e = testing::loadFolder(manager, host.get(), dir, LANGUAGE_JAVASCRIPT, OBJECT_STRATEGY)) {
-        ADD_FAILURE() << e->text();
-        e->release();
-    }
-    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
-    ASSERT_NE(all->find("THROWN_PROBE"), nullptr);
-    ASSERT_NE(all->find("ENTRY_PROBE"), nullptr);
-    testing::TickFeed feed;
+    write("entry.js",
+          "var strategy = { id: 'ENTRY_PROBE' };\n"
+          "Object.defineProperty(this, 'prepare', { get: function () { throw new Error('no'); } });\n");
     IError* error = nullptr;
-    ObjRef<IStrategyInstance> inst(all->find("THROWN_PROBE")->as<IStrategyProfile>()->createInstance(
-        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ObjRef<IStrategyInstance> inst(create("THROWN_PROBE", &error));
     ASSERT_TRUE(inst && inst->prepare(&error)) << (error ? error->text() : "");
-    feed.add(1.0);
+    feed_.add(1.0);
     EXPECT_FALSE(inst->update(&error));
     ASSERT_NE(nullptr, error);
     EXPECT_EQ(STAGE_SCRIPT, error->stage());
-    EXPECT_EQ(dir + "/thrown.js", error->file(0));
+    EXPECT_EQ(dir_ + "/thrown.js", error->file(0));
     EXPECT_EQ(4, error->line(0)) << error->text();
     error->release();
     error = nullptr;
-    ObjRef<IStrategyInstance> entry(all->find("ENTRY_PROBE")->as<IStrategyProfile>()->createInstance(
-        host.get(), feed.bid.get(), feed.ask.get(), nullptr, &error));
+    ObjRef<IStrategyInstance> entry(create("ENTRY_PROBE", &error));
     EXPECT_FALSE(entry && entry->prepare(&error));
     ASSERT_NE(nullptr, error);
-    EXPECT_EQ(dir + "/entry.js", error->file(0));
+    EXPECT_EQ(dir_ + "/entry.js", error->file(0));
     EXPECT_EQ(2, error->line(0)) << error->text();
     error->release();
-    inst.reset();
-    manager->release();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
