@@ -8,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -93,6 +95,39 @@ TEST_F(TimerEngineTest, TwentyFirstTimerIsRefusedWithoutUsingAnIdentifier) {
 
     ASSERT_EQ(1, engine.killTimer(last));
     EXPECT_EQ(last + 1, engine.setTimer(HOUR_MS, &refused));
+}
+
+// The limit is checked together with the insertion: callers racing for the
+// last places never push the table past 20.
+TEST_F(TimerEngineTest, RacingCallersNeverExceedTheLimit) {
+    const int threads = 8, perThread = 10;
+    std::vector<std::unique_ptr<RecordingCallback>> cbs;
+    for (int i = 0; i < threads * perThread; ++i) cbs.emplace_back(new RecordingCallback);
+    std::mutex mu;
+    std::vector<int> ids;
+    int refused = 0;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            // All start at once, so they meet at the last free places.
+            ready.fetch_add(1);
+            while (ready.load() < threads) std::this_thread::yield();
+            for (int i = 0; i < perThread; ++i) {
+                int id = engine.setTimer(HOUR_MS, cbs[t * perThread + i].get());
+                std::lock_guard<std::mutex> g(mu);
+                if (id > 0) ids.push_back(id);
+                else ++refused;
+            }
+        });
+    }
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(20u, ids.size());
+    EXPECT_EQ(threads * perThread - 20, refused);
+    // Refused calls consume no identifier, so the accepted ones have no gap.
+    std::sort(ids.begin(), ids.end());
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.front() + static_cast<int>(ids.size()) - 1, ids.back());
 }
 
 TEST_F(TimerEngineTest, BadPeriodOrCallbackIsRefused) {
