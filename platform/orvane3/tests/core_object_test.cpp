@@ -54,6 +54,30 @@ TEST(CoreObject, IsAndToFollowEveryInterfaceAndItsParents) {
     EXPECT_EQ(gDeleted, 1);
 }
 
+class IGamma : public IObjectNoRef {
+public:
+    ORVANE3_INTERFACE(IObjectNoRef, 0x7465737400000000ULL, 4)
+    virtual int gamma() = 0;
+};
+
+class Gamma : public TNoRefImpl<IGamma> {
+public:
+    int gamma() override { return 3; }
+};
+
+TEST(CoreObject, ObjectsWithoutACountAnswerTheirInterfaceOnly) {
+    Gamma g;
+    IObjectNoRef* base = &g;
+    EXPECT_TRUE(base->is(IGamma::IID));
+    EXPECT_TRUE(base->is(IObjectNoRef::IID));
+    EXPECT_FALSE(base->is(IObject::IID));
+    ASSERT_EQ(base->as<IGamma>(), &g);
+    EXPECT_EQ(base->as<IGamma>()->gamma(), 3);
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_FALSE(base->to(IAlpha::IID, &out));
+    EXPECT_EQ(out, nullptr);
+}
+
 TEST(CoreObject, ThrowErrorReplacesAndIgnoresNullSlot) {
     ErrorFactory::throwError(nullptr, STAGE_HOST, CODE_HOST, "ignored");
     IError* err = nullptr;

@@ -16,16 +16,10 @@ namespace {
 // Converts a map to texts the way the application's order logger does:
 // unnamed values under "0", "1", ...; named ones under their name, read back
 // from the map; nested maps walked with a prefix.
-class FlatWriter : public IValueMapWriter {
+class FlatWriter : public TNoRefImpl<IValueMapWriter> {
 public:
     FlatWriter(const IValueMap* map, std::map<std::string, std::string>& out, std::string prefix = "")
         : map_(map), out_(out), prefix_(std::move(prefix)) {}
-    bool is(const InterfaceId& iid) const override { return detail::isChain<IValueMapWriter>(iid); }
-    bool to(const InterfaceId& iid, void** out) override {
-        void* p = detail::castChain<IValueMapWriter>(this, iid);
-        if (out) *out = p;
-        return p != nullptr;
-    }
     void addValue(const ParameterValue& v) override { put(std::to_string(counter_++), v); }
     void assignName(const char* name, int length) override {
         put(std::string(name, length), *map_->find(name));

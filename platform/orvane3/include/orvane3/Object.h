@@ -107,6 +107,20 @@ private:
     std::atomic<long> refs_{1};
 };
 
+// Implements is/to over an interface of an object whose lifetime somebody
+// else manages (an IObjectNoRef interface: a parameter, a value map writer, a
+// path manager, a VM settings callback).
+template <class I>
+class TNoRefImpl : public I {
+public:
+    bool is(const InterfaceId& iid) const override { return detail::isChain<I>(iid); }
+    bool to(const InterfaceId& iid, void** out) override {
+        void* found = detail::castChain<I>(static_cast<I*>(this), iid);
+        if (out) *out = found;
+        return found != nullptr;
+    }
+};
+
 // One entry of an error: where and what.
 class IErrorEntry : public IObject {
 public:

@@ -9,15 +9,9 @@ namespace orvane3 {
 namespace {
 
 // Hands the host's path manager to the bridge during setupVm.
-class VmSettings : public IVmSettingsCallback {
+class VmSettings : public TNoRefImpl<IVmSettingsCallback> {
 public:
     explicit VmSettings(ScriptBridge* bridge) : bridge_(bridge) {}
-    bool is(const InterfaceId& iid) const override { return detail::isChain<IVmSettingsCallback>(iid); }
-    bool to(const InterfaceId& iid, void** out) override {
-        void* p = detail::castChain<IVmSettingsCallback>(this, iid);
-        if (out) *out = p;
-        return p != nullptr;
-    }
     void setPathManager(IPathManager* pm) override { bridge_->setPathManager(pm); }
 
 private:

@@ -65,14 +65,8 @@ private:
 };
 
 // Loading gives the host no bridge to set up: the path manager goes nowhere.
-class NoVmSettings : public IVmSettingsCallback {
+class NoVmSettings : public TNoRefImpl<IVmSettingsCallback> {
 public:
-    bool is(const InterfaceId& iid) const override { return detail::isChain<IVmSettingsCallback>(iid); }
-    bool to(const InterfaceId& iid, void** out) override {
-        void* p = detail::castChain<IVmSettingsCallback>(this, iid);
-        if (out) *out = p;
-        return p != nullptr;
-    }
     void setPathManager(IPathManager*) override {}
 };
 

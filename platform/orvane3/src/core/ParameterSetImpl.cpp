@@ -12,20 +12,12 @@ ParameterImpl::ParameterImpl(ParameterDecl decl) : decl_(std::move(decl)) {
 }
 
 ParameterImpl::ParameterImpl(const ParameterImpl& o)
-    : IParameter(), decl_(o.decl_), value_(o.value_) {
+    : TNoRefImpl<IParameter>(), decl_(o.decl_), value_(o.value_) {
     if (o.indicator_) indicator_ = o.indicator_->clone();
 }
 
 ParameterImpl::~ParameterImpl() {
     if (indicator_) indicator_->release();
-}
-
-bool ParameterImpl::is(const InterfaceId& iid) const { return detail::isChain<IParameter>(iid); }
-
-bool ParameterImpl::to(const InterfaceId& iid, void** out) {
-    void* p = detail::castChain<IParameter>(this, iid);
-    if (out) *out = p;
-    return p != nullptr;
 }
 
 bool ParameterImpl::accept(const ParameterValue& v, std::string& why) const {

@@ -23,14 +23,11 @@ struct ParameterDecl {
     std::vector<ParameterValue> alternatives;
 };
 
-class ParameterImpl : public IParameter {
+class ParameterImpl : public TNoRefImpl<IParameter> {
 public:
     explicit ParameterImpl(ParameterDecl decl);
     ParameterImpl(const ParameterImpl& o);
     ~ParameterImpl() override;
-
-    bool is(const InterfaceId& iid) const override;
-    bool to(const InterfaceId& iid, void** out) override;
 
     const char* id() const override { return decl_.id.c_str(); }
     const char* name() const override { return decl_.name.c_str(); }
