@@ -7,5 +7,7 @@
 // Installed for SIGINT; the signal number is ignored.
 extern "C" void exit_handler(int signal);
 
-// True once per interrupt: answers whether one arrived since the last call.
+// True once per interrupt: answers whether one arrived since the last call. The run
+// calls it once as it starts, to drop a request from before the run: an interrupt
+// outside the run has no effect.
 bool takeInterruptRequest();
