@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "orvane3/CandlePeriod.h"
 #include "orvane3/DateUtil.h"
 
 using orvane3::DateUtil;
@@ -151,6 +154,30 @@ TEST(DateUtilNow, IsTheCurrentTimeInTheEngineZone) {
     // and not UTC: the engine zone is 4 or 5 hours behind
     double diffHours = (DateUtil::fromUnixMs(utcMs) - DateUtil::Now()) * 24;
     EXPECT_TRUE(std::fabs(diffHours - 4) < 0.01 || std::fabs(diffHours - 5) < 0.01) << diffHours;
+}
+
+// The broker and archive threads convert dates and cut candles while the
+// strategy thread does: the answers are those of a single thread.
+TEST(DateUtilThreads, ConversionsAndCandlesFromSeveralThreads) {
+    std::vector<double> dates;
+    for (int day = 0; day < 400; day += 7) dates.push_back(at(2026, 1, 1, 3) + day + day / 24.0);
+    auto work = [&dates](std::vector<double>& out) {
+        for (double d : dates) {
+            double utc = DateUtil::DateConvertTz(d, E, U);
+            double start = 0, end = 0;
+            orvane3::CandlePeriod::getCandle(d, start, end, orvane3::CandlePeriod::UNIT_DAY, 1, -7, 0);
+            out.push_back(utc);
+            out.push_back(start);
+            out.push_back(DateUtil::DateConvertTz(utc, U, L));
+        }
+    };
+    std::vector<double> expected;
+    work(expected);
+    std::vector<std::vector<double>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& r : results) threads.emplace_back([&work, &r] { work(r); });
+    for (auto& t : threads) t.join();
+    for (const auto& r : results) EXPECT_EQ(expected, r);
 }
 
 }  // namespace
