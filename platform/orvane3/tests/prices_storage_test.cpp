@@ -69,24 +69,28 @@ const std::vector<Tick> kTicks = {
     {T0 + 200 * SEC, 1.1001, 1.1004, 5},      // skips a minute: a gap, no empty bar
 };
 
-TEST(BarStorageTicks, OpenPriceModeZeroOpensAtTheFirstTick) {
-    ObjRef<BarPriceStorage> s(liveBars("m1", 0));
-    for (const Tick& t : kTicks) EXPECT_TRUE(s->addTick(t.date, t.bid, t.ask, t.volume));
-    expectBars(s.get(),
-               {{T0, 1.1000, 1.1010, 1.0990, 1.0990, 1.1002, 1.1013, 1.0991, 1.0991, 6},
-                {T0 + 60 * SEC, 1.1005, 1.1005, 1.1005, 1.1005, 1.1007, 1.1007, 1.1007, 1.1007, 4},
-                {T0 + 180 * SEC, 1.1001, 1.1001, 1.1001, 1.1001, 1.1004, 1.1004, 1.1004, 1.1004, 5}},
-               "mode 0");
-}
-
-TEST(BarStorageTicks, OpenPriceModeOneOpensAtThePreviousClose) {
-    ObjRef<BarPriceStorage> s(liveBars("m1", 1));
-    for (const Tick& t : kTicks) EXPECT_TRUE(s->addTick(t.date, t.bid, t.ask, t.volume));
-    expectBars(s.get(),
-               {{T0, 1.1000, 1.1010, 1.0990, 1.0990, 1.1002, 1.1013, 1.0991, 1.0991, 6},
-                {T0 + 60 * SEC, 1.0990, 1.1005, 1.0990, 1.1005, 1.0991, 1.1007, 1.0991, 1.1007, 4},
-                {T0 + 180 * SEC, 1.1005, 1.1005, 1.1001, 1.1001, 1.1007, 1.1007, 1.1004, 1.1004, 5}},
-               "mode 1");
+// Mode 0 opens a bar at its first tick; mode 1 at the close of the bar
+// before it (the first bar at its first tick), its high and low including
+// that open.
+TEST(BarStorageTicks, OpenPriceModes) {
+    const struct {
+        int mode;
+        std::vector<Bar> bars;
+    } cases[] = {
+        {0,
+         {{T0, 1.1000, 1.1010, 1.0990, 1.0990, 1.1002, 1.1013, 1.0991, 1.0991, 6},
+          {T0 + 60 * SEC, 1.1005, 1.1005, 1.1005, 1.1005, 1.1007, 1.1007, 1.1007, 1.1007, 4},
+          {T0 + 180 * SEC, 1.1001, 1.1001, 1.1001, 1.1001, 1.1004, 1.1004, 1.1004, 1.1004, 5}}},
+        {1,
+         {{T0, 1.1000, 1.1010, 1.0990, 1.0990, 1.1002, 1.1013, 1.0991, 1.0991, 6},
+          {T0 + 60 * SEC, 1.0990, 1.1005, 1.0990, 1.1005, 1.0991, 1.1007, 1.0991, 1.1007, 4},
+          {T0 + 180 * SEC, 1.1005, 1.1005, 1.1001, 1.1001, 1.1007, 1.1007, 1.1004, 1.1004, 5}}},
+    };
+    for (const auto& c : cases) {
+        ObjRef<BarPriceStorage> s(liveBars("m1", c.mode));
+        for (const Tick& t : kTicks) EXPECT_TRUE(s->addTick(t.date, t.bid, t.ask, t.volume));
+        expectBars(s.get(), c.bars, c.mode == 0 ? "mode 0" : "mode 1");
+    }
 }
 
 TEST(BarStorageTicks, DailyBarsStartAtTheTradingDay) {
