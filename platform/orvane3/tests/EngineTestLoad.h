@@ -4,6 +4,10 @@
 #include "orvane3/FileSystemAccessor.h"
 #include "orvane3/OrvaneManager.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace orvane3 {
@@ -12,6 +16,34 @@ namespace testing {
 inline std::string examples(const std::string& sub) {
     return std::string(VELMAR_SOURCE_DIR) + "/examples/" + sub;
 }
+
+// A temporary folder for the scripts a test writes; removed with the object.
+// path() is empty when the folder could not be made.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& tag) {
+        std::string tmpl = "/tmp/" + tag + "-XXXXXX";
+        if (mkdtemp(&tmpl[0])) path_ = tmpl;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Writes `text` to `name` (folders created); answers the file's path.
+    std::string write(const std::string& name, const std::string& text) const {
+        std::string file = path_ + "/" + name;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file) << text;
+        return file;
+    }
+
+private:
+    std::string path_;
+};
 
 inline std::string engineData(const std::string& sub) {
     return std::string(PLATFORM_TEST_DATA) + "/engine/" + sub;

@@ -7,6 +7,7 @@
 
 #include "orvane3/BarPriceStorage.h"
 #include "orvane3/DateUtil.h"
+#include "TimeTestUtil.h"
 #include "orvane3/IntegrationPriceSource.h"
 #include "orvane3/PriceStream.h"
 #include "orvane3/TickPriceStorage.h"
@@ -15,9 +16,7 @@ using namespace orvane3;
 
 namespace {
 
-double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    return DateUtil::fromFields(y, mo, d, h, mi, s, ms);
-}
+using orvane3::testing::at;
 
 // A live bar storage as the host makes one, with the mode and size given.
 BarPriceStorage* liveBars(const char* barSize, int openMode, int maxSize = 1000000,

@@ -9,10 +9,8 @@
 #include "orvane3/Profiles.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace orvane3 {
@@ -23,24 +21,18 @@ namespace fs = std::filesystem;
 class DeclarationTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/decl-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
+        ASSERT_FALSE(dir_.path().empty());
         host_.reset(new testing::TestHost);
         manager_ = OrvaneManager::createInstance(nullptr);
     }
-    void TearDown() override {
-        manager_->release();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    void TearDown() override { manager_->release(); }
     bool lua() const { return GetParam() == LANGUAGE_LUA; }
     // Writes the strategy file of this language (the body is the value of the
     // `strategy` declaration, or the whole file when `whole` is set) and loads it.
     IError* load(const std::string& name, const std::string& body, bool whole = false) {
-        path_ = dir_ + "/" + name + (lua() ? ".lua" : ".js");
-        std::ofstream(path_) << (whole ? body : (lua() ? "strategy = " : "var strategy = ") + body + "\n");
-        return testing::loadFolder(manager_, host_.get(), dir_, GetParam(), OBJECT_STRATEGY);
+        path_ = dir_.write(name + (lua() ? ".lua" : ".js"),
+                           whole ? body : (lua() ? "strategy = " : "var strategy = ") + body + "\n");
+        return testing::loadFolder(manager_, host_.get(), dir_.path(), GetParam(), OBJECT_STRATEGY);
     }
     // A Lua table or a JavaScript object/array literal of the same content:
     // "{" and "}" as they are; "[" and "]" become "{" and "}" in Lua, "=" in
@@ -54,7 +46,7 @@ protected:
         return text;
     }
 
-    std::string dir_;
+    testing::ScratchFolder dir_{"decl"};
     std::string path_;
     ObjRef<testing::TestHost> host_;
     OrvaneManager* manager_ = nullptr;

@@ -7,11 +7,8 @@
 #include "orvane3/OSProvider.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -190,25 +187,17 @@ TEST(ScriptSandboxJs, AScriptFindsNothingButTheHost) {
 class JsScratchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/jsprobe-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir_ = tmpl;
+        ASSERT_FALSE(dir_.path().empty());
         host_.reset(new testing::TestHost);
         manager_ = OrvaneManager::createInstance(nullptr);
     }
-    void TearDown() override {
-        manager_->release();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ + "/" + name) << text;
-    }
+    void TearDown() override { manager_->release(); }
+    void write(const std::string& name, const std::string& text) { dir_.write(name, text); }
     // Loads the folder once (every script must load) and makes an instance of `id`.
     IStrategyInstance* create(const char* id, IError** error) {
         if (!loaded_) {
             loaded_ = true;
-            if (IError* e = testing::loadFolder(manager_, host_.get(), dir_, LANGUAGE_JAVASCRIPT,
+            if (IError* e = testing::loadFolder(manager_, host_.get(), dir_.path(), LANGUAGE_JAVASCRIPT,
                                                 OBJECT_STRATEGY)) {
                 ADD_FAILURE() << e->text();
                 e->release();
@@ -221,7 +210,7 @@ protected:
                                                          feed_.ask.get(), nullptr, error);
     }
 
-    std::string dir_;
+    testing::ScratchFolder dir_{"jsprobe"};
     ObjRef<testing::TestHost> host_;
     OrvaneManager* manager_ = nullptr;
     testing::TickFeed feed_;
@@ -273,14 +262,14 @@ TEST_F(JsScratchTest, ThrowingGettersFailTheCallCleanly) {
     EXPECT_FALSE(inst->update(&error));
     ASSERT_NE(nullptr, error);
     EXPECT_EQ(STAGE_SCRIPT, error->stage());
-    EXPECT_EQ(dir_ + "/thrown.js", error->file(0));
+    EXPECT_EQ(dir_.path() + "/thrown.js", error->file(0));
     EXPECT_EQ(4, error->line(0)) << error->text();
     error->release();
     error = nullptr;
     ObjRef<IStrategyInstance> entry(create("ENTRY_PROBE", &error));
     EXPECT_FALSE(entry && entry->prepare(&error));
     ASSERT_NE(nullptr, error);
-    EXPECT_EQ(dir_ + "/entry.js", error->file(0));
+    EXPECT_EQ(dir_.path() + "/entry.js", error->file(0));
     EXPECT_EQ(2, error->line(0)) << error->text();
     error->release();
 }

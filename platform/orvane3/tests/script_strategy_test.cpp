@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -263,10 +261,8 @@ protected:
         language_ = GetParam().language;
         folder_ = testing::engineData(language_ == LANGUAGE_LUA ? "lua" : "js");
         if (GetParam().deepFolder) {
-            char tmpl[] = "/tmp/probe-XXXXXX";
-            ASSERT_NE(nullptr, mkdtemp(tmpl));
-            tmp_ = tmpl;
-            std::string deep = tmp_ + "/a-folder-of-strategies-with-a-name-long-enough/to-be-shortened";
+            ASSERT_FALSE(tmp_.path().empty());
+            std::string deep = tmp_.path() + "/a-folder-of-strategies-with-a-name-long-enough/to-be-shortened";
             std::filesystem::create_directories(deep);
             std::filesystem::copy(folder_, deep);
             folder_ = deep;
@@ -274,11 +270,7 @@ protected:
         }
         loadError_.reset(testing::loadFolder(manager_, host_.get(), folder_, language_, OBJECT_STRATEGY));
     }
-    void TearDown() override {
-        manager_->release();
-        std::error_code ec;
-        if (!tmp_.empty()) std::filesystem::remove_all(tmp_, ec);
-    }
+    void TearDown() override { manager_->release(); }
 
     IStrategyInstance* create(const char* id, IError** error) {
         ObjRef<IProfiles> all(manager_->getStrategyProfiles(nullptr));
@@ -295,7 +287,7 @@ protected:
     OrvaneManager* manager_ = nullptr;
     int language_ = 0;
     std::string folder_;
-    std::string tmp_;
+    testing::ScratchFolder tmp_{"probe"};
     ObjRef<IError> loadError_;
     TickFeed feed_;
 };

@@ -13,22 +13,14 @@
 
 #include "orvane3/CandlePeriod.h"
 #include "orvane3/DateUtil.h"
+#include "TimeTestUtil.h"
 
 using orvane3::DateUtil;
 
 namespace {
 
-double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    return DateUtil::fromFields(y, mo, d, h, mi, s, ms);
-}
-
-std::string text(double date) {
-    int y, mo, d, h, mi, s, ms, wd;
-    DateUtil::toFields(date, y, mo, d, h, mi, s, ms, wd);
-    char buf[64];
-    snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
-    return buf;
-}
+using orvane3::testing::at;
+using orvane3::testing::text;
 
 const int E = DateUtil::ZONE_ENGINE;
 const int U = DateUtil::ZONE_UTC;
