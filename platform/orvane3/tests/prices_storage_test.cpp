@@ -277,6 +277,15 @@ TEST(MemoryStreams, AreWrittenAndRewritten) {
     s->truncate(1);
     EXPECT_EQ(1, s->size());
     EXPECT_EQ(0.0, s->close(1));
+
+    for (int i = 1; i < 4; ++i) s->add(T0 + i * SEC, i);
+    EXPECT_EQ(2, s->lowerBound(T0 + 1.5 * SEC));
+    EXPECT_EQ(4, s->lowerBound(T0 + 9 * SEC));
+    s->dropFront(2);
+    ASSERT_EQ(2, s->size());
+    EXPECT_DOUBLE_EQ(T0 + 2 * SEC, s->date(0));
+    s->dropFront(5);
+    EXPECT_EQ(0, s->size());
 }
 
 // The integration kit's archive store as the archive history loader makes

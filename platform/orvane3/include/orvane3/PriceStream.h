@@ -8,8 +8,8 @@
 // Streams are not locked: whoever changes the storage behind a stream and
 // whoever reads it must serialise (the host does so with its price source lock).
 
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "orvane3/Object.h"
 
@@ -93,11 +93,20 @@ public:
                 double volume) override;
     void truncate(int n) override;
 
+    // Drops the first n elements (all of them when n is size() or more), as an
+    // indicator's output does when its bounded source drops its oldest.
+    void dropFront(int n);
+    // Index of the first element dated at or after `date` (size() when none);
+    // the elements must be in date order.
+    int lowerBound(double date) const;
+
+protected:
+    ~MemoryStream() override = default;
+
 private:
     struct Element {
         double date, open, high, low, close, volume;
     };
-    ~MemoryStream() override = default;
     const Element* at(int i) const;
 
     std::string instrument_;
@@ -105,7 +114,7 @@ private:
     bool bid_;
     int precision_;
     double pipSize_;
-    std::vector<Element> elements_;
+    std::deque<Element> elements_;
 };
 
 }  // namespace orvane3

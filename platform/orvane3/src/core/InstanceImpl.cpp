@@ -126,7 +126,7 @@ bool IndicatorInstanceImpl::init(ObjRef<IParameterSet> params, IError** error) {
     if (!start(this, std::move(params), error)) return false;
     bridge_->setIndicatorSource(source_.get());
     for (const std::string& name : data_->decl.outputs) {
-        ObjRef<OutputStream> out(new OutputStream(source_->instrument(), source_->barSize(),
+        ObjRef<MemoryStream> out(new MemoryStream(source_->instrument(), source_->barSize(),
                                                   source_->isBid(), source_->precision(),
                                                   source_->pipSize()));
         bridge_->addOutput(name, out.get());

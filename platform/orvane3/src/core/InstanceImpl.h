@@ -1,10 +1,10 @@
 #pragma once
 // Running instances: a script runtime, the bridge to the host and the streams.
 
-#include "core/OutputStream.h"
 #include "core/ProfileImpl.h"
 #include "orvane3/Host.h"
 #include "orvane3/Instance.h"
+#include "orvane3/PriceStream.h"
 #include "script/ScriptBridge.h"
 #include "script/ScriptRuntime.h"
 
@@ -99,7 +99,7 @@ protected:
 
 private:
     ObjRef<IPriceStream> source_;
-    std::vector<ObjRef<OutputStream>> outputs_;
+    std::vector<ObjRef<MemoryStream>> outputs_;
     std::string idText_;
     int computed_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "orvane3/PriceStream.h"
 
+#include <algorithm>
+
 namespace orvane3 {
 
 MemoryStream::MemoryStream(const char* instrument, const char* barSize, bool bid,
@@ -47,7 +49,21 @@ bool MemoryStream::setBar(int i, double open, double high, double low, double cl
 }
 
 void MemoryStream::truncate(int n) {
-    if (n >= 0 && n < size()) elements_.resize(n);
+    if (n >= 0 && n < size()) elements_.resize(static_cast<size_t>(n));
+}
+
+void MemoryStream::dropFront(int n) {
+    if (n <= 0) return;
+    if (n >= size())
+        elements_.clear();
+    else
+        elements_.erase(elements_.begin(), elements_.begin() + n);
+}
+
+int MemoryStream::lowerBound(double date) const {
+    auto it = std::lower_bound(elements_.begin(), elements_.end(), date,
+                               [](const Element& e, double d) { return e.date < d; });
+    return static_cast<int>(it - elements_.begin());
 }
 
 }  // namespace orvane3
