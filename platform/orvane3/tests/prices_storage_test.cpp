@@ -259,6 +259,19 @@ TEST(TickStorage, KeepsTicksInDateOrder) {
     EXPECT_DOUBLE_EQ(1.4, bid->high(2));
     EXPECT_DOUBLE_EQ(1.5, ask->low(2));
     EXPECT_DOUBLE_EQ(T0 + 4 * SEC, s->date(2));
+
+    // the rules of the further arguments: history only, late limit, volume mode
+    ObjRef<TickPriceStorage> history(new TickPriceStorage("h", "EUR/USD", 5, 5, 0.0001, true,
+                                                          false, 0, 0, 0));
+    EXPECT_FALSE(history->addTick(T0, 1.2, 1.3, 1));
+    ObjRef<TickPriceStorage> late(new TickPriceStorage("l", "EUR/USD", 5, 5, 0.0001, false,
+                                                       true, 30, 0, 1));
+    EXPECT_TRUE(late->addTick(T0 + 60 * SEC, 0, 1.3, 5));   // zero prices allowed here
+    EXPECT_FALSE(late->addTick(T0 + 29 * SEC, 1.2, 1.3, 5));
+    EXPECT_TRUE(late->addTick(T0 + 31 * SEC, 1.2, 1.3, 5));
+    ObjRef<IPriceStream> counted(late->getBidPrices());
+    ASSERT_EQ(2, counted->size());
+    EXPECT_DOUBLE_EQ(1, counted->volume(0));   // every tick counts 1
 }
 
 TEST(MemoryStreams, AreWrittenAndRewritten) {

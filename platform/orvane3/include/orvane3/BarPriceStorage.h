@@ -15,13 +15,12 @@
 // page).
 
 #include <memory>
-#include <string>
 
 #include "orvane3/PriceStorage.h"
 
 namespace orvane3 {
 
-class BarPriceStorage : public TAddRefImpl<IPriceStorage> {
+class BarPriceStorage : public PriceStorageBase {
 public:
     // Starts with one reference owned by the creator. Arguments: PriceStorage.h.
     // An unknown bar size makes a storage that refuses ticks (isValid false).
@@ -31,13 +30,10 @@ public:
                     bool skipZeroPrices, bool acceptTicks, int lateLimit, int maxSize,
                     int volumeMode);
 
-    const char* identifier() const override { return identifier_.c_str(); }
     const char* instrument() const override;
     int size() const override;
     double date(int i) const override;
     bool addTick(double date, double bid, double ask, double volume) override;
-    IPriceStream* getBidPrices() override;
-    IPriceStream* getAskPrices() override;
 
     const char* barSize() const;
     bool isValid() const { return unit_ >= 0; }
@@ -58,24 +54,15 @@ public:
     struct Data;
 
 private:
-    ~BarPriceStorage() override;
+    ~BarPriceStorage() override = default;
     bool place(double date, const double prices[8], double volume, bool front);
 
-    std::string identifier_;
     int openPriceMode_;
     int dayOffset_;
     int weekOffset_;
-    bool skipZeroPrices_;
-    bool acceptTicks_;
-    int lateLimitSec_;
-    int maxSize_;
-    double newestTick_ = 0;
-    int volumeMode_;
     int unit_;
     int count_;
     std::shared_ptr<Data> data_;
-    IPriceStream* bid_;
-    IPriceStream* ask_;
 };
 
 }  // namespace orvane3

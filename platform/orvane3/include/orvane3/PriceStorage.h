@@ -29,6 +29,8 @@
 //
 // Not locked: the caller serialises changes and reads (see PriceStream.h).
 
+#include <string>
+
 #include "orvane3/Object.h"
 #include "orvane3/PriceStream.h"
 
@@ -49,6 +51,41 @@ public:
     // answers the same stream object.
     virtual IPriceStream* getBidPrices() = 0;
     virtual IPriceStream* getAskPrices() = 0;
+};
+
+// What the tick and bar storages share: the identifier, the tick rules of
+// the further constructor arguments and the two streams.
+class PriceStorageBase : public TAddRefImpl<IPriceStorage> {
+public:
+    const char* identifier() const override { return identifier_.c_str(); }
+    IPriceStream* getBidPrices() override;
+    IPriceStream* getAskPrices() override;
+
+protected:
+    PriceStorageBase(const char* identifier, bool skipZeroPrices, bool acceptTicks,
+                     int lateLimit, int maxSize, int volumeMode);
+    ~PriceStorageBase() override;
+    // The streams, one reference each taken over; set once by the constructor
+    // of the derived storage.
+    void setStreams(IPriceStream* bid, IPriceStream* ask);
+    // Whether a tick passes the rules: ticks accepted, a date, finite prices
+    // (above 0 when zero prices are skipped), within the late limit.
+    bool admits(double date, double bid, double ask) const;
+    // An admitted tick was stored: the newest tick moves on; answers the
+    // volume to store (the volume mode's).
+    double accepted(double date, double volume);
+    int maxSize() const { return maxSize_; }
+
+private:
+    std::string identifier_;
+    bool skipZeroPrices_;
+    bool acceptTicks_;
+    int lateLimitSec_;
+    int maxSize_;
+    int volumeMode_;
+    double newestTick_ = 0;
+    IPriceStream* bid_ = nullptr;
+    IPriceStream* ask_ = nullptr;
 };
 
 }  // namespace orvane3

@@ -13,15 +13,10 @@ BarPriceStorage::BarPriceStorage(const char* identifier, const char* instrument,
                                  int tradingWeekOffset, int precision, int displayPrecision,
                                  double pipSize, bool skipZeroPrices, bool acceptTicks,
                                  int lateLimit, int maxSize, int volumeMode)
-    : identifier_(identifier ? identifier : ""),
+    : PriceStorageBase(identifier, skipZeroPrices, acceptTicks, lateLimit, maxSize, volumeMode),
       openPriceMode_(openPriceMode),
       dayOffset_(tradingDayOffset),
       weekOffset_(tradingWeekOffset),
-      skipZeroPrices_(skipZeroPrices),
-      acceptTicks_(acceptTicks),
-      lateLimitSec_(lateLimit),
-      maxSize_(maxSize),
-      volumeMode_(volumeMode),
       unit_(-1),
       count_(0),
       data_(std::make_shared<Data>()) {
@@ -35,13 +30,7 @@ BarPriceStorage::BarPriceStorage(const char* identifier, const char* instrument,
         unit_ = unit;
         count_ = count;
     }
-    bid_ = newBarStream(data_, true);
-    ask_ = newBarStream(data_, false);
-}
-
-BarPriceStorage::~BarPriceStorage() {
-    bid_->release();
-    ask_->release();
+    setStreams(newBarStream(data_, true), newBarStream(data_, false));
 }
 
 const char* BarPriceStorage::instrument() const { return data_->info.instrument.c_str(); }
@@ -53,17 +42,12 @@ double BarPriceStorage::date(int i) const {
 }
 
 bool BarPriceStorage::addTick(double date, double bid, double ask, double volume) {
-    if (!acceptTicks_ || unit_ < 0 || !(date >= 1.0) || !std::isfinite(bid) ||
-        !std::isfinite(ask))
-        return false;
-    if (skipZeroPrices_ && (bid <= 0 || ask <= 0)) return false;
-    if (lateLimitSec_ > 0 && (newestTick_ - date) * 86400.0 > lateLimitSec_) return false;
+    if (unit_ < 0 || !admits(date, bid, ask)) return false;
     double start = 0, end = 0;
     if (!CandlePeriod::getCandle(date, start, end, unit_, count_, dayOffset_, weekOffset_))
         return false;
     auto& bars = data_->bars;
     const double price[2] = {bid, ask};
-    const double v = volumeMode_ == 1 ? 1.0 : volume;
     if (!bars.empty()) {
         Data::Bar& last = bars.back();
         bool tick = unit_ == CandlePeriod::UNIT_TICK;
@@ -75,12 +59,11 @@ bool BarPriceStorage::addTick(double date, double bid, double ask, double volume
                 p[2] = std::min(p[2], price[side]);
                 p[3] = price[side];
             }
-            last.volume += v;
-            newestTick_ = std::max(newestTick_, date);
+            last.volume += accepted(date, volume);
             return true;
         }
     }
-    Data::Bar bar{start, {}, v};
+    Data::Bar bar{start, {}, accepted(date, volume)};
     for (int side = 0; side < 2; ++side) {
         double open = price[side];
         if (openPriceMode_ == 1 && !bars.empty()) open = bars.back().prices[side * 4 + 3];
@@ -91,15 +74,14 @@ bool BarPriceStorage::addTick(double date, double bid, double ask, double volume
         p[3] = price[side];
     }
     bars.push_back(bar);
-    if (maxSize_ > 0 && static_cast<int>(bars.size()) > maxSize_) bars.pop_front();
-    newestTick_ = std::max(newestTick_, date);
+    if (maxSize() > 0 && static_cast<int>(bars.size()) > maxSize()) bars.pop_front();
     return true;
 }
 
 bool BarPriceStorage::place(double date, const double prices[8], double volume, bool front) {
     if (!(date >= 1.0)) return false;
     auto& bars = data_->bars;
-    if (front && maxSize_ > 0 && static_cast<int>(bars.size()) >= maxSize_) return false;
+    if (front && maxSize() > 0 && static_cast<int>(bars.size()) >= maxSize()) return false;
     Data::Bar bar{date, {}, volume};
     std::copy(prices, prices + 8, bar.prices);
     if (bars.empty() || date > bars.back().date) {
@@ -114,7 +96,7 @@ bool BarPriceStorage::place(double date, const double prices[8], double volume, 
         else
             bars.insert(at, bar);
     }
-    if (maxSize_ > 0 && static_cast<int>(bars.size()) > maxSize_) bars.pop_front();
+    if (maxSize() > 0 && static_cast<int>(bars.size()) > maxSize()) bars.pop_front();
     return true;
 }
 
@@ -133,16 +115,6 @@ bool BarPriceStorage::insertBarFirst(double date, double bidOpen, double bidHigh
     const double prices[8] = {bidOpen, bidHigh, bidLow, bidClose,
                               askOpen, askHigh, askLow, askClose};
     return place(date, prices, volume, true);
-}
-
-IPriceStream* BarPriceStorage::getBidPrices() {
-    bid_->addRef();
-    return bid_;
-}
-
-IPriceStream* BarPriceStorage::getAskPrices() {
-    ask_->addRef();
-    return ask_;
 }
 
 }  // namespace orvane3

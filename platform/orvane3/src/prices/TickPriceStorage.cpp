@@ -1,7 +1,6 @@
 #include "orvane3/TickPriceStorage.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "prices/StorageData.h"
 
@@ -11,25 +10,14 @@ TickPriceStorage::TickPriceStorage(const char* identifier, const char* instrumen
                                    int precision, int displayPrecision, double pipSize,
                                    bool skipZeroPrices, bool acceptTicks, int lateLimit,
                                    int maxSize, int volumeMode)
-    : identifier_(identifier ? identifier : ""),
-      skipZeroPrices_(skipZeroPrices),
-      acceptTicks_(acceptTicks),
-      lateLimitSec_(lateLimit),
-      maxSize_(maxSize),
-      volumeMode_(volumeMode),
+    : PriceStorageBase(identifier, skipZeroPrices, acceptTicks, lateLimit, maxSize, volumeMode),
       data_(std::make_shared<Data>()) {
     data_->info.instrument = instrument ? instrument : "";
     data_->info.barSize = "t1";
     data_->info.precision = precision;
     data_->info.displayPrecision = displayPrecision;
     data_->info.pipSize = pipSize;
-    bid_ = newTickStream(data_, true);
-    ask_ = newTickStream(data_, false);
-}
-
-TickPriceStorage::~TickPriceStorage() {
-    bid_->release();
-    ask_->release();
+    setStreams(newTickStream(data_, true), newTickStream(data_, false));
 }
 
 const char* TickPriceStorage::instrument() const { return data_->info.instrument.c_str(); }
@@ -40,11 +28,8 @@ double TickPriceStorage::date(int i) const {
 }
 
 bool TickPriceStorage::addTick(double date, double bid, double ask, double volume) {
-    if (!acceptTicks_ || !(date >= 1.0) || !std::isfinite(bid) || !std::isfinite(ask)) return false;
-    if (skipZeroPrices_ && (bid <= 0 || ask <= 0)) return false;
-    if (lateLimitSec_ > 0 && (newestTick_ - date) * 86400.0 > lateLimitSec_) return false;
-    newestTick_ = std::max(newestTick_, date);
-    Data::Tick tick{date, bid, ask, volumeMode_ == 1 ? 1.0 : volume};
+    if (!admits(date, bid, ask)) return false;
+    Data::Tick tick{date, bid, ask, accepted(date, volume)};
     auto& ticks = data_->ticks;
     if (ticks.empty() || date >= ticks.back().date) {
         ticks.push_back(tick);
@@ -54,18 +39,8 @@ bool TickPriceStorage::addTick(double date, double bid, double ask, double volum
                                    [](double d, const Data::Tick& t) { return d < t.date; });
         ticks.insert(at, tick);
     }
-    if (maxSize_ > 0 && static_cast<int>(ticks.size()) > maxSize_) ticks.pop_front();
+    if (maxSize() > 0 && static_cast<int>(ticks.size()) > maxSize()) ticks.pop_front();
     return true;
-}
-
-IPriceStream* TickPriceStorage::getBidPrices() {
-    bid_->addRef();
-    return bid_;
-}
-
-IPriceStream* TickPriceStorage::getAskPrices() {
-    ask_->addRef();
-    return ask_;
 }
 
 }  // namespace orvane3
