@@ -389,6 +389,38 @@ TEST_P(ProbeTest, AsynchronousCompletionsReachTheirHandlers) {
     EXPECT_EQ(inst->onAsyncOperationFinished(events, &error, "SSSS", "orders", "O1", "", ""), ASYNC_IGNORED);
 }
 
+// Tables, trading properties, host settings, times: the same answers in both
+// languages, failures as none with the reason in lastError.
+TEST_P(ProbeTest, TheHostAnswersTheSameInBothLanguages) {
+    host_->tables["offers"] = {
+        {{"Instrument", ParameterValue::ofString("EUR/USD")}, {"OfferID", ParameterValue::ofString("1")},
+         {"Bid", ParameterValue::ofDouble(1.1)}},
+        {{"Instrument", ParameterValue::ofString("USD/JPY")}, {"OfferID", ParameterValue::ofString("2")},
+         {"Bid", ParameterValue::ofDouble(150.25)}},
+        {{"Instrument", ParameterValue::ofString("GBP/USD")}, {"OfferID", ParameterValue::ofString("3")},
+         {"Bid", ParameterValue::ofDouble(1.3)}},
+    };
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(create(language_ == LANGUAGE_LUA ? "HOST_PROBE" : "HOST_PROBE_JS", &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << errorText(error);
+    const std::vector<std::string> expected = {
+        "filled true false",
+        "unit 1000",
+        "odd none unsupported_property",
+        "font none property_not_found",
+        "server 45000.5",
+        "convert 45000.25",
+        "now true",
+        "app []",
+        "table filled true",
+        "row 2 150.25 none",
+        "rows 3 from match 2",
+        "no row none",
+        "missing none table_not_found",
+    };
+    EXPECT_EQ(host_->traces, expected);
+}
+
 TEST_P(ProbeTest, AFailingHandlerRefusesTheCompletion) {
     ObjRef<IProfiles> all(manager_->getStrategyProfiles(nullptr));
     ObjRef<IParameterSet> params(all->find("ASYNC_PROBE")->createParameters());
