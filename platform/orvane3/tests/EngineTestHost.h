@@ -3,10 +3,12 @@
 // record what scripts ask for and answer as a test sets them up.
 
 #include "orvane3/Host.h"
+#include "orvane3/IPermissions.h"
 #include "orvane3/OrvaneManager.h"
 #include "orvane3/PriceStream.h"
 #include "orvane3/TickPriceStorage.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -264,6 +266,18 @@ public:
 
 protected:
     ~TestHost() override { terminal->release(); }
+};
+
+// A policy that refuses the listed permission kinds and allows the rest.
+class DenyPermissions : public TAddRefImpl<IPermissions> {
+public:
+    explicit DenyPermissions(std::vector<int> denied) : denied_(std::move(denied)) {}
+    bool checkPermission(int kind, const char*) override {
+        return std::find(denied_.begin(), denied_.end(), kind) == denied_.end();
+    }
+
+private:
+    std::vector<int> denied_;
 };
 
 // A tick storage for tests; its bid and ask streams as new references.

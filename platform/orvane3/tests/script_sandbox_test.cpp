@@ -15,19 +15,9 @@
 namespace orvane3 {
 namespace {
 
+using testing::DenyPermissions;
 using testing::TestHost;
 using testing::TickFeed;
-
-class DenyPermissions : public TAddRefImpl<IPermissions> {
-public:
-    explicit DenyPermissions(std::vector<int> denied) : denied_(std::move(denied)) {}
-    bool checkPermission(int kind, const char*) override {
-        return std::find(denied_.begin(), denied_.end(), kind) == denied_.end();
-    }
-
-private:
-    std::vector<int> denied_;
-};
 
 class RecordingOS : public DefaultOSProvider {
 public:

@@ -421,6 +421,24 @@ TEST_P(ProbeTest, TheHostAnswersTheSameInBothLanguages) {
     EXPECT_EQ(host_->traces, expected);
 }
 
+TEST_P(ProbeTest, ACallbackRefusedAtOnceIsLetGo) {
+    // history refused by the policy, before anything reaches the host
+    ObjRef<testing::DenyPermissions> deny(new testing::DenyPermissions({PERM_HISTORY}));
+    OrvaneManager* manager = OrvaneManager::createInstance(deny.get());
+    if (IError* e = testing::loadFolder(manager, host_.get(), folder_, language_, OBJECT_STRATEGY))
+        e->release();
+    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+    ASSERT_NE(all->find("RELEASE_PROBE"), nullptr);
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(all->find("RELEASE_PROBE")->as<IStrategyProfile>()->createInstance(
+        host_.get(), feed_.bid.get(), feed_.ask.get(), nullptr, &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << errorText(error);
+    EXPECT_EQ(host_->traces, (std::vector<std::string>{"answer nil permission_denied", "released 1"}));
+    EXPECT_TRUE(host_->history.empty());
+    inst.reset();
+    manager->release();
+}
+
 TEST_P(ProbeTest, AFailingHandlerRefusesTheCompletion) {
     ObjRef<IProfiles> all(manager_->getStrategyProfiles(nullptr));
     ObjRef<IParameterSet> params(all->find("ASYNC_PROBE")->createParameters());

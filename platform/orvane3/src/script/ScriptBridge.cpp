@@ -32,6 +32,12 @@ bool ScriptBridge::fail(const std::string& text) {
     return false;
 }
 
+bool ScriptBridge::letGo(int callback, const char* why) {
+    if (callback >= 0 && runtime_) runtime_->dropCallback(callback);
+    if (why) lastError_ = why;
+    return false;
+}
+
 int ScriptBridge::newCookie(int callback, int remaining, Kind kind, const std::string& tag) {
     int cookie = nextCookie_++;
     pending_[cookie] = Pending{callback, remaining, kind, tag};
@@ -65,9 +71,9 @@ bool ScriptBridge::alert(const std::string& text, IError**) {
 }
 
 bool ScriptBridge::order(IValueMap* request, int callback, std::string& ids) {
-    if (!allowed(PERM_TRADING, "")) return false;
+    if (!allowed(PERM_TRADING, "")) return letGo(callback);
     ObjRef<ITerminal> terminal(host_ ? host_->getTerminal() : nullptr);
-    if (!terminal) return fail("no_terminal");
+    if (!terminal) return letGo(callback, "no_terminal");
     // Until the terminal says how many orders the request placed, completions
     // (a terminal may answer one at once) are only counted.
     int cookie = newCookie(callback, -1, ORDER);
@@ -114,7 +120,7 @@ bool ScriptBridge::historyRequest(int callback, bool streamRequired, ObjRef<IPri
 bool ScriptBridge::history(const std::string& instrument, const std::string& timeframe,
                            double from, double to, bool bid, int callback,
                            ObjRef<IPriceStream>& stream) {
-    if (!allowed(PERM_HISTORY, instrument)) return false;
+    if (!allowed(PERM_HISTORY, instrument)) return letGo(callback);
     return historyRequest(callback, true, stream, [&](int cookie, IPriceStream** out, IError** error) {
         return host_->getHistory(self_, cookie, instrument.c_str(), timeframe.c_str(), from, to,
                                  bid, out, error);
@@ -124,8 +130,8 @@ bool ScriptBridge::history(const std::string& instrument, const std::string& tim
 bool ScriptBridge::historyCount(const std::string& instrument, const std::string& timeframe,
                                 int count, double to, bool bid, int callback,
                                 ObjRef<IPriceStream>& stream) {
-    if (!allowed(PERM_HISTORY, instrument)) return false;
-    if (count < 1) return fail("invalid_count");
+    if (!allowed(PERM_HISTORY, instrument)) return letGo(callback);
+    if (count < 1) return letGo(callback, "invalid_count");
     return historyRequest(callback, true, stream, [&](int cookie, IPriceStream** out, IError** error) {
         return host_->getHistory1(self_, cookie, instrument.c_str(), timeframe.c_str(), count, to,
                                   bid, out, error);
@@ -133,8 +139,8 @@ bool ScriptBridge::historyCount(const std::string& instrument, const std::string
 }
 
 bool ScriptBridge::extendHistory(IPriceStream* stream, double from, double to, int callback) {
-    if (!stream) return fail("no_stream");
-    if (!allowed(PERM_HISTORY, stream->instrument())) return false;
+    if (!stream) return letGo(callback, "no_stream");
+    if (!allowed(PERM_HISTORY, stream->instrument())) return letGo(callback);
     int cookie = newCookie(callback, 1, HISTORY);
     IError* error = nullptr;
     if (!host_->extendHistory(self_, cookie, stream, from, to, &error) || error) {
@@ -147,8 +153,8 @@ bool ScriptBridge::extendHistory(IPriceStream* stream, double from, double to, i
 bool ScriptBridge::syncHistory(IIndicatorInstance* indicator, const std::string& instrument,
                                const std::string& timeframe, bool bid, int callback,
                                ObjRef<IPriceStream>& stream) {
-    if (!indicator) return fail("no_indicator");
-    if (!allowed(PERM_HISTORY, instrument)) return false;
+    if (!indicator) return letGo(callback, "no_indicator");
+    if (!allowed(PERM_HISTORY, instrument)) return letGo(callback);
     return historyRequest(callback, false, stream, [&](int cookie, IPriceStream** out, IError** error) {
         return host_->getSyncHistory(indicator, instrument.c_str(), timeframe.c_str(), bid, 0, 0,
                                      cookie, out, error);
@@ -156,7 +162,7 @@ bool ScriptBridge::syncHistory(IIndicatorInstance* indicator, const std::string&
 }
 
 bool ScriptBridge::setTimer(int seconds, int callback, int& timerId) {
-    if (!allowed(PERM_TIMERS, "")) return false;
+    if (!allowed(PERM_TIMERS, "")) return letGo(callback);
     int cookie = newCookie(callback, -1, TIMER);
     IError* error = nullptr;
     int id = 0;
@@ -181,7 +187,7 @@ bool ScriptBridge::killTimer(int timerId) {
 }
 
 bool ScriptBridge::subscribe(const std::string& kind, int callback) {
-    if (!allowed(PERM_TABLES, kind)) return false;
+    if (!allowed(PERM_TABLES, kind)) return letGo(callback);
     int cookie = newCookie(callback, -1, EVENTS, kind);
     IError* error = nullptr;
     if (!host_->subscribeTradingEvents(self_, cookie, kind.c_str(), &error) || error) {

@@ -110,6 +110,9 @@ private:
     // Takes the host's error text (and releases the error).
     bool fail(IError* error, const char* fallback);
     bool fail(const std::string& text);
+    // A request refused before it reached the host: its callback is dropped
+    // (no completion can follow); `why`, when given, becomes lastError().
+    bool letGo(int callback, const char* why = nullptr);
     int newCookie(int callback, int remaining, Kind kind, const std::string& tag = "");
     void drop(int cookie);
     bool prepareIndicator(IProfile* profile, IPriceStream* source, IParameterSet* params,
