@@ -439,6 +439,17 @@ TEST_P(ProbeTest, ACallbackRefusedAtOnceIsLetGo) {
     manager->release();
 }
 
+TEST_P(ProbeTest, AnOrderMapThatHoldsItselfIsRefused) {
+    IError* error = nullptr;
+    ObjRef<IStrategyInstance> inst(create("CYCLE_PROBE", &error));
+    ASSERT_TRUE(inst && inst->prepare(&error)) << errorText(error);
+    EXPECT_EQ(host_->traces,
+              (std::vector<std::string>{"loop false order map too deep or too large", "sent R1"}));
+    ASSERT_EQ(host_->terminal->orders.size(), 1u);
+    EXPECT_EQ(host_->terminal->orders[0].fields,
+              (std::vector<std::string>{"Child.Grand.Rate=1.500000", "Command=CreateOrder"}));
+}
+
 TEST_P(ProbeTest, AFailingHandlerRefusesTheCompletion) {
     ObjRef<IProfiles> all(manager_->getStrategyProfiles(nullptr));
     ObjRef<IParameterSet> params(all->find("ASYNC_PROBE")->createParameters());

@@ -30,6 +30,12 @@ struct ScriptDecl {
     std::vector<std::string> outputs;  // indicators: names of output streams
 };
 
+// Script values converted to value maps (orders, declarations): how deep
+// they may nest and how many entries they may make in all. A table that holds
+// itself twice would otherwise multiply without end.
+const int kMaxConvertedDepth = 32;
+const int kMaxConvertedEntries = 100000;
+
 struct RuntimeSettings {
     long instructionLimit = 0;  // per call into the script; 0: none
 };

@@ -270,7 +270,12 @@ duk_ret_t hostOrder(duk_context* ctx) {
     duk_require_object(ctx, 0);
     if (!duk_is_null_or_undefined(ctx, 1)) duk_require_function(ctx, 1);
     ScriptBridge* b = bridgeOf(ctx);
-    IValueMap* map = toValueMap(ctx, 0);
+    bool cut = false;
+    IValueMap* map = toValueMap(ctx, 0, &cut);
+    if (cut) {
+        map->release();
+        return duk_error(ctx, DUK_ERR_RANGE_ERROR, "order map too deep or too large");
+    }
     int cb = callbackRef(ctx, 1);
     bool ok;
     {

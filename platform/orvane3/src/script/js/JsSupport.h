@@ -21,8 +21,11 @@ void pushObject(duk_context* ctx, IObject* obj, const char* proto);
 void pushValue(duk_context* ctx, const ParameterValue& v);
 ParameterValue toValue(duk_context* ctx, duk_idx_t idx);
 // Array elements and integer keys (ascending) as unnamed entries, after the
-// other own keys (sorted) as named ones. New reference.
-IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx);
+// other own keys (sorted) as named ones. New reference. Objects nested deeper
+// than kMaxConvertedDepth levels (or containing themselves), and entries
+// beyond kMaxConvertedEntries in all, are cut off; `cut` tells whether that
+// happened.
+IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx, bool* cut = nullptr);
 
 // The prototypes and the global `host` object, `print` as a trace.
 void openHost(duk_context* ctx);

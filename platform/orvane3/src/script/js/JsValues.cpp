@@ -1,5 +1,7 @@
 #include "script/js/JsSupport.h"
 
+#include "script/ScriptRuntime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -82,12 +84,19 @@ void pushValue(duk_context* ctx, const ParameterValue& v) {
 }
 
 namespace {
-IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth);
 
-// `depth` is the nesting of the object being read. It travels as an argument:
-// a getter that throws unwinds past these frames, and state kept outside them
-// would stay behind.
-ParameterValue toValueAt(duk_context* ctx, duk_idx_t idx, int depth) {
+// One conversion: the entries it may still make, whether it cut something.
+struct Walk {
+    int left = kMaxConvertedEntries;
+    bool cut = false;
+};
+
+IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk);
+
+// `depth` is the nesting of the object being read. It travels as an argument
+// (and `walk` lives in the caller's frame): a getter that throws unwinds past
+// these frames, and state kept outside them would stay behind.
+ParameterValue toValueAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk) {
     ParameterValue v;
     if (duk_is_boolean(ctx, idx)) {
         v.setBool(duk_get_boolean(ctx, idx));
@@ -100,16 +109,19 @@ ParameterValue toValueAt(duk_context* ctx, duk_idx_t idx, int depth) {
     } else if (duk_is_string(ctx, idx)) {
         v.setString(duk_get_string(ctx, idx));
     } else if (duk_is_object(ctx, idx) && !duk_is_function(ctx, idx)) {
-        ObjRef<IValueMap> map(toValueMapAt(ctx, idx, depth + 1));
+        ObjRef<IValueMap> map(toValueMapAt(ctx, idx, depth + 1, walk));
         v.setObject(map.get());
     }
     return v;
 }
 
-IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth) {
+IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk) {
     idx = duk_normalize_index(ctx, idx);
     IValueMap* map = ValueMap::create();
-    if (depth >= 32 || !duk_check_stack(ctx, 8)) return map;  // cut a cycle or a deep nest
+    if (depth >= kMaxConvertedDepth || !duk_check_stack(ctx, 8)) {  // a cycle or a deep nest
+        walk.cut = true;
+        return map;
+    }
     std::vector<std::string> names;
     std::vector<unsigned long> indexes;
     duk_enum(ctx, idx, DUK_ENUM_OWN_PROPERTIES_ONLY);
@@ -125,14 +137,24 @@ IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth) {
     duk_pop(ctx);
     std::sort(names.begin(), names.end());
     std::sort(indexes.begin(), indexes.end());
+    // Objects shared by several entries are converted once per entry: the
+    // budget keeps a few self-references from multiplying without end.
     for (const std::string& n : names) {
+        if (--walk.left < 0) {
+            walk.cut = true;
+            return map;
+        }
         duk_get_prop_lstring(ctx, idx, n.data(), n.size());
-        map->setValue(n.c_str(), toValueAt(ctx, -1, depth));
+        map->setValue(n.c_str(), toValueAt(ctx, -1, depth, walk));
         duk_pop(ctx);
     }
     for (unsigned long i : indexes) {
+        if (--walk.left < 0) {
+            walk.cut = true;
+            return map;
+        }
         duk_get_prop_index(ctx, idx, static_cast<duk_uarridx_t>(i));
-        map->addValue(toValueAt(ctx, -1, depth));
+        map->addValue(toValueAt(ctx, -1, depth, walk));
         duk_pop(ctx);
     }
     return map;
@@ -140,9 +162,17 @@ IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth) {
 
 }  // namespace
 
-ParameterValue toValue(duk_context* ctx, duk_idx_t idx) { return toValueAt(ctx, idx, 0); }
+ParameterValue toValue(duk_context* ctx, duk_idx_t idx) {
+    Walk walk;
+    return toValueAt(ctx, idx, 0, walk);
+}
 
-IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx) { return toValueMapAt(ctx, idx, 0); }
+IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx, bool* cut) {
+    Walk walk;
+    IValueMap* map = toValueMapAt(ctx, idx, 0, walk);
+    if (cut) *cut = walk.cut;
+    return map;
+}
 
 }  // namespace js
 }  // namespace orvane3

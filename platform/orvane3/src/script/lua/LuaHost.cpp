@@ -264,9 +264,9 @@ int hostOrder(lua_State* L) {
     if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
     ScriptBridge* b = bridgeOf(L);
     IValueMap* map = toValueMap(L, 1);
-    if (conversionTooDeep()) {
+    if (conversionCut()) {
         map->release();
-        return luaL_error(L, "order map nested too deeply");
+        return luaL_error(L, "order map too deep or too large");
     }
     int cb = callbackRef(L, 2);
     bool ok;

@@ -27,10 +27,11 @@ void pushValue(lua_State* L, const ParameterValue& v);
 ParameterValue toValue(lua_State* L, int idx);
 // A table as a value map: string keys (sorted) as named entries, then the
 // sequence 1..n as unnamed entries. New reference.
-// Raises no Lua error: a table nested deeper than 32 levels (or containing
-// itself) is cut there and conversionTooDeep() answers true afterwards.
+// Raises no Lua error: a table nested deeper than kMaxConvertedDepth levels
+// (or containing itself), and entries beyond kMaxConvertedEntries in all,
+// are cut off, and conversionCut() answers true afterwards.
 IValueMap* toValueMap(lua_State* L, int idx);
-bool conversionTooDeep();
+bool conversionCut();
 // Lua errors unwind with longjmp: the binding's C functions check their
 // arguments before they make C++ objects and raise errors only after those
 // are gone.

@@ -1,5 +1,7 @@
 #include "script/lua/LuaSupport.h"
 
+#include "script/ScriptRuntime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -118,7 +120,8 @@ namespace {
 // Nesting of the table being converted (a table that contains itself must
 // end in an error, not in a stack overflow).
 thread_local int gDepth = 0;
-thread_local bool gTooDeep = false;
+thread_local bool gCut = false;
+thread_local int gLeft = 0;  // entries the conversion may still make
 struct DepthGuard {
     DepthGuard() { ++gDepth; }
     ~DepthGuard() { --gDepth; }
@@ -127,9 +130,12 @@ struct DepthGuard {
 
 IValueMap* toValueMap(lua_State* L, int idx) {
     idx = lua_absindex(L, idx);
-    if (gDepth == 0) gTooDeep = false;
-    if (gDepth >= 32 || !lua_checkstack(L, 8)) {
-        gTooDeep = true;
+    if (gDepth == 0) {
+        gCut = false;
+        gLeft = kMaxConvertedEntries;
+    }
+    if (gDepth >= kMaxConvertedDepth || !lua_checkstack(L, 8)) {
+        gCut = true;
         return ValueMap::create();
     }
     DepthGuard guard;
@@ -143,7 +149,13 @@ IValueMap* toValueMap(lua_State* L, int idx) {
     }
     // Sorted, so the same table always makes the same map.
     std::sort(names.begin(), names.end());
+    // Tables shared by several entries are converted once per entry: the
+    // budget keeps a few self-references from multiplying without end.
     for (const std::string& n : names) {
+        if (--gLeft < 0) {
+            gCut = true;
+            return owner.detach();
+        }
         lua_pushstring(L, n.c_str());
         lua_rawget(L, idx);
         map->setValue(n.c_str(), toValue(L, -1));
@@ -151,6 +163,10 @@ IValueMap* toValueMap(lua_State* L, int idx) {
     }
     lua_Integer n = static_cast<lua_Integer>(lua_rawlen(L, idx));
     for (lua_Integer i = 1; i <= n; ++i) {
+        if (--gLeft < 0) {
+            gCut = true;
+            return owner.detach();
+        }
         lua_rawgeti(L, idx, i);
         map->addValue(toValue(L, -1));
         lua_pop(L, 1);
@@ -158,7 +174,7 @@ IValueMap* toValueMap(lua_State* L, int idx) {
     return owner.detach();
 }
 
-bool conversionTooDeep() { return gTooDeep; }
+bool conversionCut() { return gCut; }
 
 }  // namespace lua
 }  // namespace orvane3
