@@ -113,6 +113,10 @@ TEST_P(DeclarationTest, RefusedDeclarationsNameTheScript) {
         const char* why;
     } cases[] = {
         {"none", lua() ? "x = 1\n" : "var x = 1;\n", true, "strategy declaration: missing"},
+        {"itself",
+         lua() ? "strategy = { id = 'b' }\nstrategy.a = strategy\nstrategy.b = strategy\n"
+               : "var strategy = { id: 'b' };\nstrategy.a = strategy;\nstrategy.b = strategy;\n",
+         true, "strategy declaration: too deep or too large"},
         {"no_id", "{ name = 'nameless' }", false, "declaration without id"},
         {"bad_type", "{ id = 'b', parameters = [ { id = 'P', type = 'robot' } ] }", false,
          "parameter P: unknown type 'robot'"},

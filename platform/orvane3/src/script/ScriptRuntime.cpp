@@ -237,10 +237,10 @@ bool readDeclaration(const IValueMap* table, int objectType, const char* tableWo
 
 }  // namespace
 
-bool declarationFromMap(const IValueMap* table, int objectType, const char* tableWord,
+bool declarationFromMap(const IValueMap* table, bool cut, int objectType, const char* tableWord,
                         const std::string& scriptPath, ScriptDecl& decl, IError** error) {
-    std::string why;
-    if (readDeclaration(table, objectType, tableWord, decl, why)) return true;
+    std::string why = "too deep or too large";
+    if (!cut && readDeclaration(table, objectType, tableWord, decl, why)) return true;
     std::string text =
         std::string(objectType == OBJECT_INDICATOR ? "indicator" : "strategy") + " declaration: " + why;
     ErrorFactory::throwError(error, STAGE_SCRIPT, CODE_SYNTAX, text.c_str(), scriptPath.c_str(), 0);

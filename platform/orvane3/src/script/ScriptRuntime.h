@@ -108,9 +108,10 @@ bool checkDeclaration(ScriptDecl& decl, std::string& why);
 // name, description, parameters (a list of tables: id, name, description,
 // type, default, min, max, alternatives) and outputs (a list of names), then
 // checkDeclaration. `tableWord` is what the script's language calls a table
-// ("a table", "an object").
+// ("a table", "an object"); `cut` tells that the conversion cut the table
+// (too deep or too large), which refuses it.
 // On failure an error (stage 3, code 2) naming the script file.
-bool declarationFromMap(const IValueMap* table, int objectType, const char* tableWord,
+bool declarationFromMap(const IValueMap* table, bool cut, int objectType, const char* tableWord,
                         const std::string& scriptPath, ScriptDecl& decl, IError** error);
 
 }  // namespace orvane3

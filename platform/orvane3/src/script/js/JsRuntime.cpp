@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace orvane3 {
 namespace {
@@ -195,11 +194,17 @@ bool JsRuntime::load(const std::string& text, IError** error) {
 
 namespace {
 
+struct DeclRead {
+    const char* global;
+    IValueMap* table;
+    bool cut;
+};
+
 // Runs inside duk_safe_call: a getter of the script that throws ends here.
 duk_ret_t readDecl(duk_context* ctx, void* udata) {
-    auto* c = static_cast<std::pair<const char*, IValueMap*>*>(udata);
-    if (duk_get_global_string(ctx, c->first) && duk_is_object(ctx, -1))
-        c->second = js::toValueMap(ctx, -1);
+    auto* c = static_cast<DeclRead*>(udata);
+    if (duk_get_global_string(ctx, c->global) && duk_is_object(ctx, -1))
+        c->table = js::toValueMap(ctx, -1, &c->cut);
     duk_pop(ctx);
     return 0;
 }
@@ -243,16 +248,16 @@ duk_ret_t bindGlobals(duk_context* ctx, void* udata) {
 }  // namespace
 
 bool JsRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** error) {
-    std::pair<const char*, IValueMap*> c{objectType == OBJECT_INDICATOR ? "indicator" : "strategy",
-                                         nullptr};
+    DeclRead c{objectType == OBJECT_INDICATOR ? "indicator" : "strategy", nullptr, false};
     if (duk_safe_call(ctx_, readDecl, &c, 0, 1) != DUK_EXEC_SUCCESS) {
-        if (c.second) c.second->release();
+        if (c.table) c.table->release();
         makeError(error, CODE_SYNTAX);
         return false;
     }
     duk_pop(ctx_);
-    ObjRef<IValueMap> table(c.second);
-    return declarationFromMap(table.get(), objectType, "an object", context_.scriptPath, decl, error);
+    ObjRef<IValueMap> table(c.table);
+    return declarationFromMap(table.get(), c.cut, objectType, "an object", context_.scriptPath, decl,
+                              error);
 }
 
 bool JsRuntime::bind(ScriptBridge* bridge, IError** error) {

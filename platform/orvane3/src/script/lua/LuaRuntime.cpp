@@ -212,7 +212,8 @@ bool LuaRuntime::readDeclaration(int objectType, ScriptDecl& decl, IError** erro
     // Raw reads: no metamethod of the script's table runs here.
     if (rawGlobal(L_, global) == LUA_TTABLE) table.reset(lua::toValueMap(L_, -1));
     lua_settop(L_, 0);
-    return declarationFromMap(table.get(), objectType, "a table", context_.scriptPath, decl, error);
+    return declarationFromMap(table.get(), table && lua::conversionCut(), objectType, "a table",
+                              context_.scriptPath, decl, error);
 }
 
 bool LuaRuntime::bind(ScriptBridge* bridge, IError** error) {
