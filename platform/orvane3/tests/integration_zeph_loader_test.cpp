@@ -48,7 +48,10 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    void onTaskFailed(zeph::IZephTask*, zeph::IZephError*) override { finish(-1); }
+    void onTaskFailed(zeph::IZephTask*, zeph::IZephError* error) override {
+        if (error) error->release();
+        finish(-1);
+    }
     void onTaskCompleted(zeph::IZephTask*) override { finish(1); }
     void onTaskCanceled(zeph::IZephTask*) override { finish(-2); }
     int status() const {

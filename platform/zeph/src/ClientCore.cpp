@@ -74,9 +74,7 @@ void ClientCore::runUpdate(ArchiveTask* task) {
     } else if (ok) {
         task->callback()->onTaskCompleted(task);
     } else {
-        ZephErrorImpl* e = new ZephErrorImpl(error);
-        task->callback()->onTaskFailed(task, e);
-        e->release();
+        task->callback()->onTaskFailed(task, new ZephErrorImpl(error));
     }
 }
 

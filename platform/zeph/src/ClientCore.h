@@ -35,7 +35,7 @@ public:
 
     const std::string cachePath;
     InstrumentCollection instruments;
-    const TimeframeList timeframes;
+    TimeframeList timeframes;   // fixed at construction
 
     std::mutex mu;
     std::condition_variable wake;            // a task queued, or stopping

@@ -39,9 +39,7 @@ long ZephClient::release() {
 
 IZephInstruments* ZephClient::getInstruments(IZephError**) { return &core_->instruments; }
 
-IZephTimeframes* ZephClient::getTimeframes() {
-    return const_cast<TimeframeList*>(&core_->timeframes);
-}
+IZephTimeframes* ZephClient::getTimeframes() { return &core_->timeframes; }
 
 bool ZephClient::areInstrumentsUpdated(IZephError** error) {
     const std::string path = instrumentsPath(core_->cachePath);

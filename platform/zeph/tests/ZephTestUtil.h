@@ -76,6 +76,7 @@ public:
     }
     void onTaskFailed(IZephTask* task, IZephError* error) override {
         record(task, FAILED, error ? error->getText() : "");
+        if (error) error->release();
     }
     void onTaskCompleted(IZephTask* task) override { record(task, COMPLETED, ""); }
     void onTaskCanceled(IZephTask* task) override { record(task, CANCELLED, ""); }

@@ -28,8 +28,8 @@ public:
     virtual long release() = 0;
     virtual ~IZephTaskCallback() = default;
 
-    // `error` belongs to the library and is valid during the call only
-    // (addRef it to keep it).
+    // The callback receives a reference to `error` and releases it, like
+    // every error the library hands out.
     virtual void onTaskFailed(IZephTask* task, IZephError* error) = 0;
     virtual void onTaskCompleted(IZephTask* task) = 0;
     // The task was cancelled before it finished, or the client was destroyed
