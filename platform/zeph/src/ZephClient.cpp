@@ -79,7 +79,6 @@ bool ZephClient::executeTask(IZephTask* task, IZephError** error) {
         setError(error, task ? "the task belongs to another client" : "no task to execute");
         return false;
     }
-    startThread();
     {
         std::lock_guard<std::mutex> lock(core_->mu);
         if (t->state != ArchiveTask::CREATED) {
@@ -91,6 +90,7 @@ bool ZephClient::executeTask(IZephTask* task, IZephError** error) {
         t->addRef();
         core_->queue.push_back(t);
     }
+    startThread();   // a thread started now finds the task queued
     core_->wake.notify_one();
     return true;
 }

@@ -26,7 +26,8 @@ public:
     virtual long release() = 0;
 
     // The instrument collection (owned by the client, see ZephInstruments.h).
-    // Empty until an update task has read the instruments file.
+    // Empty until an update task has read the instruments file. This library
+    // always has one to give: the error slot is never filled.
     virtual IZephInstruments* getInstruments(IZephError** error) = 0;
     // The timeframes whose bars the archive stores (owned by the client).
     virtual IZephTimeframes* getTimeframes() = 0;
