@@ -33,33 +33,6 @@ bool timerLater(const T& a, const T& b) {
   return a.when != b.when ? a.when > b.when : a.seq > b.seq;
 }
 
-template <class L>
-void addListener(std::mutex& mu, std::vector<L*>& list, L* l) {
-  if (l == nullptr) return;
-  std::lock_guard<std::mutex> lock(mu);
-  if (std::find(list.begin(), list.end(), l) != list.end()) return;
-  l->addRef();
-  list.push_back(l);
-}
-
-template <class L>
-void removeListener(std::mutex& mu, std::vector<L*>& list, L* l) {
-  {
-    std::lock_guard<std::mutex> lock(mu);
-    auto it = std::find(list.begin(), list.end(), l);
-    if (it == list.end()) return;
-    list.erase(it);
-  }
-  l->release();
-}
-
-template <class L>
-std::vector<L*> copyListeners(std::mutex& mu, const std::vector<L*>& list) {
-  std::lock_guard<std::mutex> lock(mu);
-  for (L* l : list) l->addRef();
-  return list;
-}
-
 uint64_t splitmix(uint64_t& s) {
   uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -72,8 +45,6 @@ uint64_t splitmix(uint64_t& s) {
 SessionEngine::SessionEngine() = default;
 
 SessionEngine::~SessionEngine() {
-  for (IBrokerSessionStatus* l : statusListeners_) l->release();
-  for (IBrokerResponseListener* l : responseListeners_) l->release();
   if (tables_)
     for (int k = 0; k < BrokerTableCount; ++k) tables_->table(k)->releaseListeners();
 }
@@ -159,10 +130,10 @@ bool SessionEngine::login(const char* user, const char* password, const char* ur
 
 void SessionEngine::logout() { post([this] { doLogout(); }); }
 
-void SessionEngine::subscribeStatus(IBrokerSessionStatus* l) { addListener(lmu_, statusListeners_, l); }
-void SessionEngine::unsubscribeStatus(IBrokerSessionStatus* l) { removeListener(lmu_, statusListeners_, l); }
-void SessionEngine::subscribeResponse(IBrokerResponseListener* l) { addListener(lmu_, responseListeners_, l); }
-void SessionEngine::unsubscribeResponse(IBrokerResponseListener* l) { removeListener(lmu_, responseListeners_, l); }
+void SessionEngine::subscribeStatus(IBrokerSessionStatus* l) { statusListeners_.add(l); }
+void SessionEngine::unsubscribeStatus(IBrokerSessionStatus* l) { statusListeners_.remove(l); }
+void SessionEngine::subscribeResponse(IBrokerResponseListener* l) { responseListeners_.add(l); }
+void SessionEngine::unsubscribeResponse(IBrokerResponseListener* l) { responseListeners_.remove(l); }
 
 IBrokerSessionDescriptorCollection* SessionEngine::descriptors() {
   std::lock_guard<std::mutex> lock(pubMu_);
@@ -212,10 +183,7 @@ IBrokerLoginRules* SessionEngine::loginRules() {
 
 void SessionEngine::setStatus(int status) {
   status_.store(status);
-  for (IBrokerSessionStatus* l : copyListeners(lmu_, statusListeners_)) {
-    l->onSessionStatusChanged(status);
-    l->release();
-  }
+  statusListeners_.forEach([&](IBrokerSessionStatus* l) { l->onSessionStatusChanged(status); });
 }
 
 void SessionEngine::notifyManager(int status) {
@@ -239,10 +207,7 @@ void SessionEngine::loginFailed(const std::string& text) {
   }
   config_.reset();
   user_ = nullptr;
-  for (IBrokerSessionStatus* l : copyListeners(lmu_, statusListeners_)) {
-    l->onLoginFailed(text.c_str());
-    l->release();
-  }
+  statusListeners_.forEach([&](IBrokerSessionStatus* l) { l->onLoginFailed(text.c_str()); });
   setStatus(BrokerStatusDisconnected);
 }
 
@@ -485,17 +450,11 @@ void SessionEngine::deliverTick() {
 // ---- session thread: requests ----
 
 void SessionEngine::respond(const std::string& requestId, IBrokerResponse* response) {
-  for (IBrokerResponseListener* l : copyListeners(lmu_, responseListeners_)) {
-    l->onRequestCompleted(requestId.c_str(), response);
-    l->release();
-  }
+  responseListeners_.forEach([&](IBrokerResponseListener* l) { l->onRequestCompleted(requestId.c_str(), response); });
 }
 
 void SessionEngine::fail(const std::string& requestId, const std::string& text) {
-  for (IBrokerResponseListener* l : copyListeners(lmu_, responseListeners_)) {
-    l->onRequestFailed(requestId.c_str(), text.c_str());
-    l->release();
-  }
+  responseListeners_.forEach([&](IBrokerResponseListener* l) { l->onRequestFailed(requestId.c_str(), text.c_str()); });
 }
 
 void SessionEngine::failAll(RequestImpl* request, const std::string& text) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ListenerList.h"
 #include "LoginRulesImpl.h"
 #include "PriceFeed.h"
 #include "PriceHistory.h"
@@ -107,10 +108,8 @@ class SessionEngine : public std::enable_shared_from_this<SessionEngine> {
 
   std::atomic<int> status_{BrokerStatusDisconnected};
 
-  // Listeners, each held by one reference; guarded by lmu_.
-  std::mutex lmu_;
-  std::vector<IBrokerSessionStatus*> statusListeners_;
-  std::vector<IBrokerResponseListener*> responseListeners_;
+  ListenerList<IBrokerSessionStatus> statusListeners_;
+  ListenerList<IBrokerResponseListener> responseListeners_;
 
   // Session thread only.
   std::shared_ptr<ServerConfig> config_;

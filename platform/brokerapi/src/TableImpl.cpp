@@ -57,15 +57,7 @@ TableImpl::TableImpl(int kind) : kind_(kind) {}
 TableImpl::~TableImpl() { releaseListeners(); }
 
 void TableImpl::releaseListeners() {
-  std::vector<IBrokerTableListener*> all;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    for (auto& l : listeners_) {
-      all.insert(all.end(), l.begin(), l.end());
-      l.clear();
-    }
-  }
-  for (IBrokerTableListener* l : all) l->release();
+  for (auto& l : listeners_) l.clear();
 }
 
 int TableImpl::getStatus() {
@@ -102,37 +94,16 @@ IBrokerRow* TableImpl::findRow(const char* id) {
   return makeRow(this, slot);
 }
 
-void TableImpl::subscribe(int slot, IBrokerTableListener* listener) {
-  if (listener == nullptr) return;
-  std::lock_guard<std::mutex> lock(mu_);
-  auto& list = listeners_[slot];
-  if (std::find(list.begin(), list.end(), listener) != list.end()) return;
-  listener->addRef();
-  list.push_back(listener);
-}
-
-void TableImpl::unsubscribe(int slot, IBrokerTableListener* listener) {
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    auto& list = listeners_[slot];
-    auto it = std::find(list.begin(), list.end(), listener);
-    if (it == list.end()) return;
-    list.erase(it);
-  }
-  listener->release();
-}
-
 void TableImpl::subscribeUpdate(int updateType, IBrokerTableListener* listener) {
-  if (updateType >= BrokerUpdateInsert && updateType <= BrokerUpdateDelete) subscribe(updateType, listener);
+  if (updateType >= BrokerUpdateInsert && updateType <= BrokerUpdateDelete) listeners_[updateType].add(listener);
 }
 void TableImpl::unsubscribeUpdate(int updateType, IBrokerTableListener* listener) {
-  if (updateType >= BrokerUpdateInsert && updateType <= BrokerUpdateDelete) unsubscribe(updateType, listener);
+  if (updateType >= BrokerUpdateInsert && updateType <= BrokerUpdateDelete) listeners_[updateType].remove(listener);
 }
-void TableImpl::subscribeStatus(IBrokerTableListener* listener) { subscribe(3, listener); }
-void TableImpl::unsubscribeStatus(IBrokerTableListener* listener) { unsubscribe(3, listener); }
+void TableImpl::subscribeStatus(IBrokerTableListener* listener) { listeners_[3].add(listener); }
+void TableImpl::unsubscribeStatus(IBrokerTableListener* listener) { listeners_[3].remove(listener); }
 
 bool TableImpl::hasListeners(int updateType) {
-  std::lock_guard<std::mutex> lock(mu_);
   return !listeners_[updateType].empty();
 }
 
@@ -177,58 +148,45 @@ bool TableImpl::getNextRowByColumnValue(const char* columnId, const void* value,
   return true;
 }
 
-std::vector<IBrokerTableListener*> TableImpl::listenersOf(int slot) {
-  std::vector<IBrokerTableListener*> copy = listeners_[slot];
-  for (IBrokerTableListener* l : copy) l->addRef();
-  return copy;
-}
-
-void TableImpl::notify(int slot, const std::string& id, const std::shared_ptr<RowSlot>& row,
-                       std::vector<IBrokerTableListener*> listeners) {
-  if (listeners.empty()) return;
+void TableImpl::notify(int slot, const std::string& id, const std::shared_ptr<RowSlot>& row) {
+  if (listeners_[slot].empty()) return;
   IBrokerRow* handle = makeRow(this, row);
-  for (IBrokerTableListener* l : listeners) {
+  listeners_[slot].forEach([&](IBrokerTableListener* l) {
     if (slot == BrokerUpdateInsert) l->onAdded(id.c_str(), handle);
     else if (slot == BrokerUpdateUpdate) l->onChanged(id.c_str(), handle);
     else l->onDeleted(id.c_str(), handle);
-    l->release();
-  }
+  });
   handle->release();
 }
 
 void TableImpl::insert(Cells cells) {
   auto slot = std::make_shared<RowSlot>();
   std::string id = cells[0].s;
-  std::vector<IBrokerTableListener*> ls;
   {
     std::lock_guard<std::mutex> lock(mu_);
     slot->cells = std::move(cells);
     slot->seq = nextSeq_++;
     rows_[slot->seq] = slot;
     index_[id] = slot->seq;
-    ls = listenersOf(BrokerUpdateInsert);
   }
-  notify(BrokerUpdateInsert, id, slot, std::move(ls));
+  notify(BrokerUpdateInsert, id, slot);
 }
 
 bool TableImpl::update(const std::string& id, const std::function<void(Cells&)>& change) {
   std::shared_ptr<RowSlot> slot;
-  std::vector<IBrokerTableListener*> ls;
   {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = index_.find(id);
     if (it == index_.end()) return false;
     slot = rows_[it->second];
     change(slot->cells);
-    ls = listenersOf(BrokerUpdateUpdate);
   }
-  notify(BrokerUpdateUpdate, id, slot, std::move(ls));
+  notify(BrokerUpdateUpdate, id, slot);
   return true;
 }
 
 bool TableImpl::remove(const std::string& id) {
   std::shared_ptr<RowSlot> slot;
-  std::vector<IBrokerTableListener*> ls;
   {
     std::lock_guard<std::mutex> lock(mu_);
     auto it = index_.find(id);
@@ -236,23 +194,17 @@ bool TableImpl::remove(const std::string& id) {
     slot = rows_[it->second];
     rows_.erase(it->second);
     index_.erase(it);
-    ls = listenersOf(BrokerUpdateDelete);
   }
-  notify(BrokerUpdateDelete, id, slot, std::move(ls));
+  notify(BrokerUpdateDelete, id, slot);
   return true;
 }
 
 void TableImpl::setStatus(int status) {
-  std::vector<IBrokerTableListener*> ls;
   {
     std::lock_guard<std::mutex> lock(mu_);
     status_ = status;
-    ls = listenersOf(3);
   }
-  for (IBrokerTableListener* l : ls) {
-    l->onStatusChanged(status);
-    l->release();
-  }
+  listeners_[3].forEach([&](IBrokerTableListener* l) { l->onStatusChanged(status); });
 }
 
 void TableImpl::clear() {

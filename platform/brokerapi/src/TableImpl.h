@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ListenerList.h"
 #include "RefCounted.h"
 #include "brokerapi/IBrokerTable.h"
 
@@ -62,11 +63,7 @@ class TableImpl : public RefCounted<IBrokerTable> {
 
  private:
   ~TableImpl() override;
-  void subscribe(int slot, IBrokerTableListener* listener);
-  void unsubscribe(int slot, IBrokerTableListener* listener);
-  std::vector<IBrokerTableListener*> listenersOf(int slot);  // REQUIRES: mu_ held; adds a reference each
-  void notify(int slot, const std::string& id, const std::shared_ptr<RowSlot>& row,
-              std::vector<IBrokerTableListener*> listeners);
+  void notify(int slot, const std::string& id, const std::shared_ptr<RowSlot>& row);
 
   const int kind_;
   std::mutex mu_;
@@ -74,7 +71,7 @@ class TableImpl : public RefCounted<IBrokerTable> {
   std::map<uint64_t, std::shared_ptr<RowSlot>> rows_;          // guarded by mu_, by insertion order
   std::unordered_map<std::string, uint64_t> index_;            // guarded by mu_, row id to seq
   uint64_t nextSeq_ = 1;                                       // guarded by mu_
-  std::vector<IBrokerTableListener*> listeners_[4];            // guarded by mu_; insert, update, delete, status
+  ListenerList<IBrokerTableListener> listeners_[4];            // insert, update, delete, status
 };
 
 // A row object over a slot of a table (Rows.cpp).
