@@ -347,12 +347,13 @@ void SessionEngine::doLogout() {
     descriptors_.clear();
   }
   desk_.reset();
-  setStatus(BrokerStatusDisconnected);
+  // The table listeners go before status 0 is announced: a client that sees it may destroy them.
   if (tables_) {
     tables_->setStatus(BrokerTablesWaiting);
     for (int k = 0; k < BrokerTableCount; ++k) tables_->table(k)->releaseListeners();
     tables_ = Ref<TableManagerImpl>();
   }
+  setStatus(BrokerStatusDisconnected);
   feeds_.clear();
   histories_.clear();
   config_.reset();

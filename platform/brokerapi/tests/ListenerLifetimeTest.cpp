@@ -1,5 +1,6 @@
-// A client unsubscribes a listener and destroys it at once. The simulator must not call or release
-// such a listener afterwards, not even when a call to it was running on the session thread then.
+// A client unsubscribes a listener and destroys it at once; logout's status 0 lets it destroy its
+// table listeners. The simulator must not call or release such a listener afterwards, not even
+// when a call to it was running on the session thread then.
 #include <algorithm>
 #include <memory>
 
@@ -134,6 +135,48 @@ TEST(ListenerLifetime, UnsubscribeWaitsForARunningCallbackAndEndsAllCalls) {
       EXPECT_EQ(0, probe.lateTouches.load()) << "round " << round;
     }
   }
+}
+
+namespace {
+
+// Marks its table listener gone when it sees status 0, as a client that then destroys it would.
+class DropsTablesOnDisconnect : public IBrokerSessionStatus {
+ public:
+  explicit DropsTablesOnDisconnect(IBrokerSession* s, Probe* tables) : s_(s), tables_(tables) {}
+  long addRef() override { return 1; }
+  long release() override { return 1; }
+  void onLoginFailed(const char*) override {}
+  void onSessionStatusChanged(int status) override {
+    if (status == BrokerStatusConnected) {
+      IBrokerTable* t = offers(s_);
+      t->subscribeUpdate(BrokerUpdateUpdate, tables_);
+      t->subscribeStatus(tables_);
+      t->release();
+    }
+    if (status == BrokerStatusDisconnected) tables_->gone = true;
+  }
+
+ private:
+  IBrokerSession* s_;
+  Probe* tables_;
+};
+
+}  // namespace
+
+TEST(ListenerLifetime, TableListenersAreLetGoBeforeLogoutReportsDisconnected) {
+  ServerDir dir;
+  const std::string url = dir.hosts(baseHosts());
+  Probe tables;
+  tables.hold = false;
+  simtest::Connection c(false);
+  DropsTablesOnDisconnect client(c.session, &tables);
+  c.session->subscribeSessionStatus(&client);
+  ASSERT_TRUE(c.login(url));
+  ASSERT_TRUE(pollUntil([&] { return tables.entered.load(); }));
+  c.session->logout();
+  ASSERT_TRUE(pollUntil([&] { return tables.gone.load(); }));
+  c.session->unsubscribeSessionStatus(&client);
+  EXPECT_EQ(0, tables.lateTouches.load());
 }
 
 TEST(ListenerLifetime, ListenersDestroyedRightAfterUnsubscribeWhileTicksStream) {
