@@ -230,6 +230,69 @@ TEST_F(JsScratchTest, AThrowingGetterLeavesLaterOrdersWhole) {
               (std::vector<std::string>{"Command=CreateOCO", "children.[0].Rate=1.500000"}));
 }
 
+// Every conversion of a script object into engine values may meet a getter
+// that throws, at the top or nested: the script catches the error, and the
+// values made up to then are released (the address-sanitizer build reports
+// any that stay behind).
+struct ThrowingConversionCase {
+    const char* id;
+    const char* call;  // `bad` throws 'no amount' when its Amount is read
+};
+
+TEST_F(JsScratchTest, ThrowingGettersInEveryConversionReachTheScript) {
+    const std::vector<ThrowingConversionCase> cases = {
+        {"ORDER_TOP", "host.order(bad)"},
+        {"ORDER_NESTED", "host.order({ Command: 'CreateOCO', children: [ { Rate: 1.5 }, { deep: [ bad ] } ] })"},
+        {"FIND_NESTED", "host.table('offers').find('Instrument', { a: 'x', b: [ 1, bad ] })"},
+        {"FIND_ALL", "host.table('offers').findAll('Instrument', bad)"},
+        {"INDICATOR_PARAM", "host.indicator('MVA', bid, { period: 3, nested: { amount: bad } })"},
+        {"INDICATOR_TOP", "host.indicator('MVA', bid, bad)"},
+    };
+    for (const ThrowingConversionCase& c : cases)
+        write(std::string(c.id) + ".js",
+              std::string("var strategy = { id: '") + c.id + "' };\n"
+              "function prepare() {\n"
+              "  var bad = { Command: 'CreateOCO' };\n"
+              "  Object.defineProperty(bad, 'Amount', { enumerable: true,\n"
+              "    get: function () { throw new Error('no amount'); } });\n"
+              "  var caught = 0;\n"
+              "  for (var i = 0; i < 5; ++i) {\n"
+              "    try { " + c.call + "; } catch (e) { if (e.message === 'no amount') ++caught; }\n"
+              "  }\n"
+              "  host.trace('caught ' + caught);\n"
+              "}\n");
+    host_->tables["offers"] = {{{"Instrument", ParameterValue::ofString("EUR/USD")}}};
+    for (const ThrowingConversionCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        host_->traces.clear();
+        IError* error = nullptr;
+        ObjRef<IStrategyInstance> inst(create(c.id, &error));
+        ASSERT_TRUE(inst && inst->prepare(&error)) << (error ? error->text() : "");
+        EXPECT_EQ(host_->traces, std::vector<std::string>{"caught 5"});
+    }
+    EXPECT_TRUE(host_->terminal->orders.empty());
+}
+
+// A declaration whose object throws while it is read fails that script's
+// load with the script's error and leaves nothing behind.
+TEST(ScriptDeclarationJs, AThrowingGetterInTheDeclarationFailsTheLoad) {
+    testing::ScratchFolder dir("jsdecl");
+    ASSERT_FALSE(dir.path().empty());
+    dir.write("decl.js",
+              "var strategy = { id: 'DECL_GETTER', name: 'x',\n"
+              "  extra: { list: [ 1, { get deep() { throw new Error('no declaration'); } } ] } };\n");
+    ObjRef<testing::TestHost> host(new testing::TestHost);
+    OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
+    IError* error = testing::loadFolder(manager, host.get(), dir.path(), LANGUAGE_JAVASCRIPT, OBJECT_STRATEGY);
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(std::string(error->text()).find("no declaration"), std::string::npos) << error->text();
+    error->release();
+    ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+    EXPECT_EQ(all->find("DECL_GETTER"), nullptr);
+    all.reset();
+    manager->release();
+}
+
 // The binding runs none of the script's code unguarded: an object whose
 // getters throw, thrown or standing for an entry point, fails the call with a
 // clear error (the interpreter would otherwise end the process).

@@ -3,7 +3,9 @@
 // its reason in host.lastError().
 //
 // Duktape errors unwind with longjmp: functions check their arguments before
-// they make C++ objects and raise errors only after those are gone.
+// they make C++ objects and raise errors only after those are gone. Reading
+// the script's objects (getters, toString) runs protected, and its error is
+// rethrown once the C++ objects are gone.
 
 #include "script/ScriptBridge.h"
 #include "script/js/JsRuntime.h"
@@ -177,13 +179,17 @@ duk_ret_t tableFind(duk_context* ctx, bool all) {
     ITradingTable* t = self<ITradingTable>(ctx);
     const char* column = duk_require_string(ctx, 0);
     IObject* found = nullptr;
+    bool thrown = false;
     {
-        ParameterValue v = toValue(ctx, 1);
-        if (all)
+        ParameterValue v;
+        if (!toValue(ctx, 1, v))
+            thrown = true;
+        else if (all)
             found = t->findAll(column, v, nullptr);
         else
             found = t->findRow(column, v, nullptr);
     }
+    if (thrown) return duk_throw(ctx);
     if (all)
         pushRows(ctx, found ? found->as<ITradingTableEnumerator>() : nullptr);
     else
@@ -272,6 +278,7 @@ duk_ret_t hostOrder(duk_context* ctx) {
     ScriptBridge* b = bridgeOf(ctx);
     bool cut = false;
     IValueMap* map = toValueMap(ctx, 0, &cut);
+    if (!map) return duk_throw(ctx);
     if (cut) {
         map->release();
         return duk_error(ctx, DUK_ERR_RANGE_ERROR, "order map too deep or too large");
@@ -490,25 +497,43 @@ duk_ret_t hostLastError(duk_context* ctx) {
     return 1;
 }
 
+using IndicatorValues = std::vector<std::pair<std::string, ParameterValue>>;
+
+// Runs inside duk_safe_call with the parameter object as its argument; the
+// values live in the caller's frame.
+duk_ret_t readIndicatorValues(duk_context* ctx, void* udata) {
+    IndicatorValues& values = *static_cast<IndicatorValues*>(udata);
+    duk_enum(ctx, -1, DUK_ENUM_OWN_PROPERTIES_ONLY);
+    while (duk_next(ctx, -1, 1)) {
+        const char* key = duk_to_string(ctx, -2);
+        values.emplace_back(key, ParameterValue());
+        if (!toValue(ctx, -1, values.back().second)) return duk_throw(ctx);
+        duk_pop_2(ctx);
+    }
+    duk_pop(ctx);
+    return 0;
+}
+
 duk_ret_t hostIndicator(duk_context* ctx) {
     const char* id = duk_require_string(ctx, 0);
     IPriceStream* source = objectAt<IPriceStream>(ctx, 1);
     ScriptBridge* b = bridgeOf(ctx);
     bool ok;
+    bool thrown = false;
     {
-        std::vector<std::pair<std::string, ParameterValue>> values;
+        IndicatorValues values;
         if (duk_is_object(ctx, 2)) {
-            duk_enum(ctx, 2, DUK_ENUM_OWN_PROPERTIES_ONLY);
-            while (duk_next(ctx, -1, 1)) {
-                values.emplace_back(duk_to_string(ctx, -2), toValue(ctx, -1));
-                duk_pop_2(ctx);
-            }
-            duk_pop(ctx);
+            duk_dup(ctx, 2);
+            if (duk_safe_call(ctx, readIndicatorValues, &values, 1, 1) == DUK_EXEC_SUCCESS)
+                duk_pop(ctx);
+            else
+                thrown = true;  // the thrown value stays on top
         }
         ObjRef<IIndicatorInstance> ind;
-        ok = b->indicator(id, source, values, ind);
+        ok = !thrown && b->indicator(id, source, values, ind);
         if (ok) pushObject(ctx, ind.get(), kIndicator);
     }
+    if (thrown) return duk_throw(ctx);
     return ok ? 1 : failure(ctx);
 }
 

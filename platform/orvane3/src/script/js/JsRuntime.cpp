@@ -203,8 +203,10 @@ struct DeclRead {
 // Runs inside duk_safe_call: a getter of the script that throws ends here.
 duk_ret_t readDecl(duk_context* ctx, void* udata) {
     auto* c = static_cast<DeclRead*>(udata);
-    if (duk_get_global_string(ctx, c->global) && duk_is_object(ctx, -1))
+    if (duk_get_global_string(ctx, c->global) && duk_is_object(ctx, -1)) {
         c->table = js::toValueMap(ctx, -1, &c->cut);
+        if (!c->table) return duk_throw(ctx);
+    }
     duk_pop(ctx);
     return 0;
 }

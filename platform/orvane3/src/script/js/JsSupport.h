@@ -19,7 +19,11 @@ void setRuntime(duk_context* ctx, JsRuntime* rt);
 // finalizer); `proto` names the prototype with the methods. Null pushes null.
 void pushObject(duk_context* ctx, IObject* obj, const char* proto);
 void pushValue(duk_context* ctx, const ParameterValue& v);
-ParameterValue toValue(duk_context* ctx, duk_idx_t idx);
+// The conversions read the script's objects, whose getters may throw; they
+// run protected and answer false / null on such a throw, with the thrown
+// value pushed. A C function rethrows it (duk_throw) only once its own C++
+// objects are gone: Duktape's throw skips C++ destructors.
+bool toValue(duk_context* ctx, duk_idx_t idx, ParameterValue& out);
 // Array elements and integer keys (ascending) as unnamed entries, after the
 // other own keys (sorted) as named ones. New reference. Objects nested deeper
 // than kMaxConvertedDepth levels (or containing themselves), and entries

@@ -85,45 +85,57 @@ void pushValue(duk_context* ctx, const ParameterValue& v) {
 
 namespace {
 
-// One conversion: the entries it may still make, whether it cut something.
+// One conversion. A getter of the script may throw in the middle of it, and
+// Duktape's throw skips every C++ frame up to the protected call: so what the
+// conversion makes lives here, owned by the frame that made the protected
+// call, and the converting frames hold nothing that needs destroying.
 struct Walk {
     int left = kMaxConvertedEntries;
     bool cut = false;
+    // Every map made so far; the root is the first.
+    std::vector<ObjRef<IValueMap>> maps;
+    // Keys of the object being read at each nesting level.
+    std::vector<std::vector<std::string>> names;
+    std::vector<std::vector<unsigned long>> indexes;
+    ParameterValue value;  // the result of toValue
+    Walk() : names(kMaxConvertedDepth + 1), indexes(kMaxConvertedDepth + 1) {}
 };
 
 IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk);
 
-// `depth` is the nesting of the object being read. It travels as an argument
-// (and `walk` lives in the caller's frame): a getter that throws unwinds past
-// these frames, and state kept outside them would stay behind.
-ParameterValue toValueAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk) {
-    ParameterValue v;
+// Stores the value at idx into `out`; `depth` is the nesting of the object
+// being read. `out` may be walk.value itself: a nested object is read (which
+// reuses walk.value) before `out` is written.
+void storeValueAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk, ParameterValue& out) {
     if (duk_is_boolean(ctx, idx)) {
-        v.setBool(duk_get_boolean(ctx, idx));
+        out.setBool(duk_get_boolean(ctx, idx));
     } else if (duk_is_number(ctx, idx)) {
         double d = duk_get_number(ctx, idx);
         if (d == std::floor(d) && std::fabs(d) <= 2147483647.0)
-            v.setInt(static_cast<int>(d));
+            out.setInt(static_cast<int>(d));
         else
-            v.setDouble(d);
+            out.setDouble(d);
     } else if (duk_is_string(ctx, idx)) {
-        v.setString(duk_get_string(ctx, idx));
+        out.setString(duk_get_string(ctx, idx));
     } else if (duk_is_object(ctx, idx) && !duk_is_function(ctx, idx)) {
-        ObjRef<IValueMap> map(toValueMapAt(ctx, idx, depth + 1, walk));
-        v.setObject(map.get());
+        out.setObject(toValueMapAt(ctx, idx, depth + 1, walk));
+    } else {
+        out.setNull();
     }
-    return v;
 }
 
 IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk) {
     idx = duk_normalize_index(ctx, idx);
-    IValueMap* map = ValueMap::create();
+    walk.maps.emplace_back(ValueMap::create());
+    IValueMap* map = walk.maps.back().get();
     if (depth >= kMaxConvertedDepth || !duk_check_stack(ctx, 8)) {  // a cycle or a deep nest
         walk.cut = true;
         return map;
     }
-    std::vector<std::string> names;
-    std::vector<unsigned long> indexes;
+    std::vector<std::string>& names = walk.names[depth];
+    std::vector<unsigned long>& indexes = walk.indexes[depth];
+    names.clear();
+    indexes.clear();
     duk_enum(ctx, idx, DUK_ENUM_OWN_PROPERTIES_ONLY);
     while (duk_next(ctx, -1, 0)) {
         const char* key = duk_get_string(ctx, -1);
@@ -139,39 +151,68 @@ IValueMap* toValueMapAt(duk_context* ctx, duk_idx_t idx, int depth, Walk& walk) 
     std::sort(indexes.begin(), indexes.end());
     // Objects shared by several entries are converted once per entry: the
     // budget keeps a few self-references from multiplying without end.
-    for (const std::string& n : names) {
+    // The entry's value is read into the walk and stored in the map only once
+    // it is complete (the map takes its own copy).
+    for (size_t k = 0; k < names.size(); ++k) {
         if (--walk.left < 0) {
             walk.cut = true;
             return map;
         }
-        duk_get_prop_lstring(ctx, idx, n.data(), n.size());
-        map->setValue(n.c_str(), toValueAt(ctx, -1, depth, walk));
+        duk_get_prop_lstring(ctx, idx, names[k].data(), names[k].size());
+        walk.value.setNull();
+        storeValueAt(ctx, -1, depth, walk, walk.value);
+        map->setValue(names[k].c_str(), walk.value);
         duk_pop(ctx);
     }
-    for (unsigned long i : indexes) {
+    for (size_t k = 0; k < indexes.size(); ++k) {
         if (--walk.left < 0) {
             walk.cut = true;
             return map;
         }
-        duk_get_prop_index(ctx, idx, static_cast<duk_uarridx_t>(i));
-        map->addValue(toValueAt(ctx, -1, depth, walk));
+        duk_get_prop_index(ctx, idx, static_cast<duk_uarridx_t>(indexes[k]));
+        walk.value.setNull();
+        storeValueAt(ctx, -1, depth, walk, walk.value);
+        map->addValue(walk.value);
         duk_pop(ctx);
     }
     return map;
+}
+
+// Both run inside duk_safe_call with the value to convert as the one argument.
+duk_ret_t convertValue(duk_context* ctx, void* udata) {
+    Walk& walk = *static_cast<Walk*>(udata);
+    walk.value.setNull();
+    storeValueAt(ctx, -1, 0, walk, walk.value);
+    return 0;
+}
+
+duk_ret_t convertMap(duk_context* ctx, void* udata) {
+    toValueMapAt(ctx, -1, 0, *static_cast<Walk*>(udata));
+    return 0;
+}
+
+// Runs `fn` protected; on a throw leaves the thrown value on top and answers false.
+bool protectedConvert(duk_context* ctx, duk_idx_t idx, duk_safe_call_function fn, Walk& walk) {
+    duk_dup(ctx, idx);
+    if (duk_safe_call(ctx, fn, &walk, 1, 1) != DUK_EXEC_SUCCESS) return false;
+    duk_pop(ctx);
+    return true;
 }
 
 }  // namespace
 
-ParameterValue toValue(duk_context* ctx, duk_idx_t idx) {
+bool toValue(duk_context* ctx, duk_idx_t idx, ParameterValue& out) {
     Walk walk;
-    return toValueAt(ctx, idx, 0, walk);
+    if (!protectedConvert(ctx, idx, convertValue, walk)) return false;
+    out = walk.value;
+    return true;
 }
 
 IValueMap* toValueMap(duk_context* ctx, duk_idx_t idx, bool* cut) {
     Walk walk;
-    IValueMap* map = toValueMapAt(ctx, idx, 0, walk);
+    if (!protectedConvert(ctx, idx, convertMap, walk)) return nullptr;
     if (cut) *cut = walk.cut;
-    return map;
+    return walk.maps.empty() ? ValueMap::create() : ObjRef<IValueMap>(walk.maps.front()).detach();
 }
 
 }  // namespace js
