@@ -5,6 +5,7 @@
 #include "EngineTestLoad.h"
 
 #include "orvane3/OSProvider.h"
+#include "orvane3/Values.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +272,71 @@ TEST_F(JsScratchTest, ThrowingGettersInEveryConversionReachTheScript) {
         EXPECT_EQ(host_->traces, std::vector<std::string>{"caught 5"});
     }
     EXPECT_TRUE(host_->terminal->orders.empty());
+}
+
+// An engine value nested deeper than the stack a host function starts with
+// reaches the script whole, in both languages (in JavaScript pushing it used
+// to throw past the C++ frames holding the value; in Lua it wrote past the
+// stack).
+struct DeepCellCase {
+    const char* name;
+    int language;
+    const char* file;
+    const char* script;
+};
+
+TEST(ScriptDeepValues, ADeeplyNestedCellReachesTheScriptWhole) {
+    const std::vector<DeepCellCase> cases = {
+        {"JavaScript", LANGUAGE_JAVASCRIPT, "deep.js",
+         "var strategy = { id: 'DEEP_CELL' };\n"
+         "function prepare() {\n"
+         "  var v = host.table('deep').rows()[0].get('Deep');\n"
+         "  var d = 0;\n"
+         "  while (v !== null && typeof v === 'object') { v = v.inner; ++d; }\n"
+         "  host.trace('depth ' + d + ' end ' + v);\n"
+         "}\n"},
+        {"Lua", LANGUAGE_LUA, "deep.lua",
+         "strategy = { id = 'DEEP_CELL' }\n"
+         "function prepare()\n"
+         "  local v = host.table('deep'):rows()[1]:get('Deep')\n"
+         "  local d = 0\n"
+         "  while type(v) == 'table' do v = v.inner; d = d + 1 end\n"
+         "  host.trace('depth ' .. d .. ' end ' .. tostring(v))\n"
+         "end\n"},
+    };
+    ParameterValue deep = ParameterValue::ofInt(7);
+    for (int i = 0; i < 200; ++i) {
+        ObjRef<IValueMap> level(ValueMap::create());
+        level->setValue("inner", deep);
+        deep = ParameterValue::ofObject(level.get());
+    }
+    for (const DeepCellCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ScratchFolder dir("deepcell");
+        ASSERT_FALSE(dir.path().empty());
+        dir.write(c.file, c.script);
+        ObjRef<testing::TestHost> host(new testing::TestHost);
+        host->tables["deep"] = {{{"Deep", deep}}};
+        OrvaneManager* manager = OrvaneManager::createInstance(nullptr);
+        if (IError* e = testing::loadFolder(manager, host.get(), dir.path(), c.language, OBJECT_STRATEGY)) {
+            ADD_FAILURE() << e->text();
+            e->release();
+        }
+        ObjRef<IProfiles> all(manager->getStrategyProfiles(nullptr));
+        IProfile* p = all->find("DEEP_CELL");
+        testing::TickFeed feed;
+        IError* error = nullptr;
+        ObjRef<IStrategyInstance> inst(
+            p ? p->as<IStrategyProfile>()->createInstance(host.get(), feed.bid.get(), feed.ask.get(), nullptr,
+                                                          &error)
+              : nullptr);
+        EXPECT_TRUE(inst && inst->prepare(&error)) << (error ? error->text() : "");
+        if (error) error->release();
+        EXPECT_EQ(host->traces, std::vector<std::string>{"depth 200 end 7"});
+        inst.reset();
+        all.reset();
+        manager->release();
+    }
 }
 
 // A declaration whose object throws while it is read fails that script's

@@ -63,7 +63,10 @@ void pushValue(duk_context* ctx, const ParameterValue& v) {
         case PT_FILE: duk_push_string(ctx, v.getString()); break;
         case PT_OBJECT: {
             IValueMap* map = v.getObject() ? v.getObject()->as<IValueMap>() : nullptr;
-            if (!map) {
+            // Room for this level first: pushing past the reserved stack
+            // throws, and callers hold C++ objects. A nest the stack cannot
+            // hold at all ends in null.
+            if (!map || !duk_check_stack(ctx, 2)) {
                 duk_push_null(ctx);
                 break;
             }

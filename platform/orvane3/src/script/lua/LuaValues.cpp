@@ -70,7 +70,9 @@ void pushValue(lua_State* L, const ParameterValue& v) {
         case PT_FILE: lua_pushstring(L, v.getString()); break;
         case PT_OBJECT: {
             IValueMap* map = v.getObject() ? v.getObject()->as<IValueMap>() : nullptr;
-            if (!map) {
+            // Room for this level first: Lua does not check a push against the
+            // stack. A nest the stack cannot hold at all ends in nil.
+            if (!map || !lua_checkstack(L, 2)) {
                 lua_pushnil(L);
                 break;
             }
