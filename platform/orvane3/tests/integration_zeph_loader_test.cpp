@@ -22,63 +22,18 @@
 #include "orvane3/PriceStream.h"
 #include "orvane3/ZephPriceSourceLoader.h"
 #include "zeph/Zeph.h"
+#include "ZephTestUtil.h"
 
 using namespace orvane3;
 using namespace orvane3::IntegrationTools;
 using orvane3::testing::at;
 using orvane3::testing::text;
+using zeph::testing::Gate;
+using zeph::testing::ScratchArchive;
+using zeph::testing::updateInstruments;
+using zeph::testing::waitUntil;
 
 namespace {
-
-bool waitUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// Reads the instrument list of `client` (its update task, waited for).
-class UpdateWaiter : public zeph::IZephTaskCallback {
-public:
-    long addRef() override { return ++refs_; }
-    long release() override {
-        long left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
-    void onTaskFailed(zeph::IZephTask*, zeph::IZephError* error) override {
-        if (error) error->release();
-        finish(-1);
-    }
-    void onTaskCompleted(zeph::IZephTask*) override { finish(1); }
-    void onTaskCanceled(zeph::IZephTask*) override { finish(-2); }
-    int status() const {
-        std::lock_guard<std::mutex> lock(mu_);
-        return status_;
-    }
-
-    static bool update(zeph::IZeph* client) {
-        UpdateWaiter* cb = new UpdateWaiter();
-        zeph::IZephTask* task = client->createUpdateInstrumentsTask(cb, nullptr);
-        bool ok = task && client->executeTask(task, nullptr) &&
-                  waitUntil([cb] { return cb->status() != 0; }) && cb->status() == 1;
-        if (task) task->release();
-        cb->release();
-        return ok;
-    }
-
-private:
-    ~UpdateWaiter() override = default;
-    void finish(int s) {
-        std::lock_guard<std::mutex> lock(mu_);
-        status_ = s;
-    }
-    std::atomic<long> refs_{1};
-    mutable std::mutex mu_;
-    int status_ = 0;
-};
 
 // Records the loader's reports; at completion it also takes the error count,
 // as a caller does there. `onStatus` runs inside a status report.
@@ -141,31 +96,6 @@ private:
     bool restartedFromCompletion_ = false;
 };
 
-class Gate {
-public:
-    void hold() {
-        std::unique_lock<std::mutex> lock(mu_);
-        held_ = true;
-        cv_.notify_all();
-        cv_.wait(lock, [this] { return open_; });
-    }
-    bool waitHeld() {
-        std::unique_lock<std::mutex> lock(mu_);
-        return cv_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
-    }
-    void open() {
-        std::lock_guard<std::mutex> lock(mu_);
-        open_ = true;
-        cv_.notify_all();
-    }
-
-private:
-    std::mutex mu_;
-    std::condition_variable cv_;
-    bool held_ = false;
-    bool open_ = false;
-};
-
 // Minute i of the scratch archive (UTC 2024-03-04 14:50 + i, engine 09:50 + i
 // while the engine zone is five hours behind): prices rise by 0.001 a minute.
 const int kMinutes = 80;
@@ -178,12 +108,11 @@ const double kSpread = 0.0002;
 class ZephLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = "/tmp/orvane3-zeph-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(&tmpl[0]));
-        dir_ = tmpl;
+        ASSERT_FALSE(archive_.path().empty());
+        dir_ = archive_.path();
         std::filesystem::create_directories(dir_ + "/m1");
-        std::ofstream(dir_ + "/instruments.csv") << "EUR/USD,EUR,1,5,0.0001,1000,1\n"
-                                                 << "USD/JPY,USD,1,3,0.01,1000,1\n";
+        archive_.write("instruments.csv", "EUR/USD,EUR,1,5,0.0001,1000,1\n"
+                                          "USD/JPY,USD,1,3,0.01,1000,1\n");
         std::ofstream bars(dir_ + "/m1/EUR_USD.csv");
         for (int i = 0; i < kMinutes; ++i) {
             char line[256];
@@ -197,18 +126,17 @@ protected:
         bars.close();
         client_ = zeph::createZeph("archive.example", 80, dir_.c_str(), nullptr, -7, 0);
         ASSERT_NE(nullptr, client_);
-        ASSERT_TRUE(UpdateWaiter::update(client_));
+        ASSERT_EQ(zeph::testing::RecordingCallback::COMPLETED, updateInstruments(client_));
     }
     void TearDown() override {
         if (client_) client_->release();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     static ObjRef<PriceSource> source(const char* instrument, const char* period) {
         return ObjRef<PriceSource>(new PriceSource(instrument, 0, period, 5, 0.0001, 1000000, 0));
     }
 
+    ScratchArchive archive_;
     std::string dir_;
     zeph::IZeph* client_ = nullptr;
 };
@@ -404,7 +332,7 @@ TEST(ZephLoaderExampleTest, TheExampleArchiveLoadsIntoEveryPeriod) {
     zeph::IZeph* client =
         zeph::createZeph("archive.example", 80, VELMAR_SOURCE_DIR "/examples/archive", nullptr, -7, 0);
     ASSERT_NE(nullptr, client);
-    ASSERT_TRUE(UpdateWaiter::update(client));
+    ASSERT_EQ(zeph::testing::RecordingCallback::COMPLETED, updateInstruments(client));
     // Stored: 2024-03-04 00:00 to 03-06 23:59 UTC, 19:00 the day before to
     // 18:59 in the engine zone.
     struct Case {

@@ -52,9 +52,9 @@ private:
 
 inline const char* exampleArchive() { return VELMAR_SOURCE_DIR "/examples/archive"; }
 
-// Polls `done` until it holds or 5 s have passed.
+// Polls `done` until it holds or 10 s have passed (sanitizer builds on a loaded machine are slow).
 inline bool waitUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -132,7 +132,7 @@ public:
     }
     bool waitHeld() {
         std::unique_lock<std::mutex> lock(mu_);
-        return cv_.wait_for(lock, std::chrono::seconds(5), [this] { return held_; });
+        return cv_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
     }
     void open() {
         std::lock_guard<std::mutex> lock(mu_);
